@@ -1,0 +1,33 @@
+// The colour tables that the console loads for its two screen modes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/colour.h"
+
+namespace kn::console {
+
+using platform::Rgb6;
+
+// Attribute-controller palette registers 0..15 of the 80x25 colour text mode.
+inline constexpr std::array<uint8_t, 16> kTextModePalette = {
+    0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
+    0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
+inline constexpr uint8_t kTextModeBorder = 0x00;
+
+// Palette registers 0..15 of the 640x480 planar mode: the identity, so a
+// pixel value selects DAC register 0..15 directly.
+inline constexpr std::array<uint8_t, 16> kPlanarModePalette = {0, 1, 2,  3,  4,  5,  6,  7,
+                                                               8, 9, 10, 11, 12, 13, 14, 15};
+inline constexpr uint8_t kPlanarModeBorder = 0x10;
+
+// DAC registers 0..15 of the planar mode: the sixteen colours of the page.
+inline constexpr std::array<Rgb6, 16> kPlanarModeDac = {{
+    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},   // black blue green cyan
+    {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},  // red magenta brown grey
+    {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},  // dark grey, light b/g/c
+    {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},  // light r/m, yellow, white
+}};
+
+}  // namespace kn::console

@@ -1,0 +1,119 @@
+#include "platform/bios_keyboard.h"
+
+#include "platform/bios_data_area.h"
+#include "platform/keyboard_layout.h"
+#include "platform/machine.h"
+#include "platform/ports.h"
+
+namespace kn::platform {
+namespace {
+
+inline constexpr uint8_t kBreakBit = 0x80;
+inline constexpr uint8_t kLastClassicScanCode = 0x84;  // F11, F12 and later are enhanced-only
+inline constexpr uint8_t kGreyKeyCharacter = 0xE0;
+
+uint32_t BdaAddress(uint16_t offset) { return Linear(kBdaSegment, offset); }
+
+}  // namespace
+
+BiosKeyboard::BiosKeyboard(Machine& machine) : machine_(machine) {}
+
+void BiosKeyboard::PowerOn() {
+  Memory& memory = machine_.memory();
+  memory.Write16(BdaAddress(bda::kKeyboardHead), bda::kKeyboardBuffer);
+  memory.Write16(BdaAddress(bda::kKeyboardTail), bda::kKeyboardBuffer);
+  memory.Write8(BdaAddress(bda::kKeyboardFlags), 0);
+  memory.Write8(BdaAddress(bda::kKeyboardFlags2), 0);
+  memory.Write8(BdaAddress(bda::kKeyboardStatus), kbstatus::kEnhanced);
+  memory.Write8(BdaAddress(bda::kBreakFlag), 0);
+  memory.Write8(Linear(kBiosRomSegment, kModelByteOffset), kModelAt);
+  machine_.SetVector(kKeyboardVector, machine_.InstallHandler([this] { HandleInterrupt(); }));
+  machine_.SetVector(kCtrlBreakVector, machine_.InstallHandler([] {}));
+}
+
+uint16_t BiosKeyboard::Bda16(uint16_t offset) const {
+  return machine_.memory().Peek16(BdaAddress(offset));
+}
+
+std::optional<uint16_t> BiosKeyboard::Peek() {
+  uint16_t head = Bda16(bda::kKeyboardHead);
+  if (head == Bda16(bda::kKeyboardTail)) return std::nullopt;
+  return machine_.memory().Read16(BdaAddress(head));
+}
+
+void BiosKeyboard::Pop() {
+  uint16_t head = Bda16(bda::kKeyboardHead) + 2;
+  if (head >= bda::kKeyboardBufferEnd) head = bda::kKeyboardBuffer;
+  machine_.memory().Write16(BdaAddress(bda::kKeyboardHead), head);
+}
+
+void BiosKeyboard::Push(uint16_t word) {
+  uint16_t tail = Bda16(bda::kKeyboardTail);
+  uint16_t next = tail + 2;
+  if (next >= bda::kKeyboardBufferEnd) next = bda::kKeyboardBuffer;
+  if (next == Bda16(bda::kKeyboardHead)) return;  // full: the key is lost
+  machine_.memory().Write16(BdaAddress(tail), word);
+  machine_.memory().Write16(BdaAddress(bda::kKeyboardTail), next);
+}
+
+void BiosKeyboard::Flush() {
+  machine_.memory().Write16(BdaAddress(bda::kKeyboardHead), Bda16(bda::kKeyboardTail));
+}
+
+int BiosKeyboard::waiting() const {
+  int head = Bda16(bda::kKeyboardHead);
+  int tail = Bda16(bda::kKeyboardTail);
+  int size = bda::kKeyboardBufferEnd - bda::kKeyboardBuffer;
+  return ((tail - head + size) % size) / 2;
+}
+
+// The classic functions know only the keys of the 84-key keyboard: grey
+// keys come as plain extended keys, keys the old keyboard lacks are dropped.
+std::optional<uint16_t> BiosKeyboard::ForFunction(uint16_t word, bool enhanced) {
+  if (enhanced) return word;
+  uint8_t scan = static_cast<uint8_t>(word >> 8);
+  uint8_t character = static_cast<uint8_t>(word);
+  if (scan > kLastClassicScanCode) return std::nullopt;
+  if (character == kGreyKeyCharacter && scan != 0) return static_cast<uint16_t>(scan << 8);
+  return word;
+}
+
+std::optional<uint16_t> BiosKeyboard::CheckKey(bool enhanced) {
+  machine_.Wait(WaitKind::kKeyPoll);
+  while (std::optional<uint16_t> word = Peek()) {
+    if (std::optional<uint16_t> key = ForFunction(*word, enhanced)) return key;
+    Pop();
+  }
+  return std::nullopt;
+}
+
+uint16_t BiosKeyboard::ReadKey(bool enhanced) {
+  for (;;) {
+    while (std::optional<uint16_t> word = Peek()) {
+      Pop();
+      if (std::optional<uint16_t> key = ForFunction(*word, enhanced)) return *key;
+    }
+    machine_.Wait(WaitKind::kKey);
+  }
+}
+
+void BiosKeyboard::HandleInterrupt() {
+  Memory& memory = machine_.memory();
+  uint8_t byte = machine_.In8(ports::kKeyboardData);
+  KeyboardState state{memory.Read8(BdaAddress(bda::kKeyboardFlags)),
+                      memory.Read8(BdaAddress(bda::kKeyboardFlags2)),
+                      memory.Read8(BdaAddress(bda::kKeyboardStatus))};
+  KeyTranslation result = TranslateScanCode(byte, state);
+  memory.Write8(BdaAddress(bda::kKeyboardFlags), state.flags);
+  memory.Write8(BdaAddress(bda::kKeyboardFlags2), state.flags2);
+  memory.Write8(BdaAddress(bda::kKeyboardStatus), state.status);
+  if (result.ctrl_break) {
+    memory.Write8(BdaAddress(bda::kBreakFlag), kBreakBit);
+    Flush();
+    machine_.Interrupt(kCtrlBreakVector);
+  }
+  if (result.word) Push(*result.word);
+  machine_.Out8(ports::kPicCommand, ports::kNonSpecificEoi);
+}
+
+}  // namespace kn::platform

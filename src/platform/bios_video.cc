@@ -1,0 +1,284 @@
+#include "platform/bios_video.h"
+
+#include <algorithm>
+
+#include "platform/bios_data_area.h"
+#include "platform/font.h"
+#include "platform/machine.h"
+
+namespace kn::platform {
+namespace {
+
+inline constexpr uint8_t kColumns = 80;
+inline constexpr uint8_t kTextRows = 25;
+inline constexpr uint8_t kPlanarRows = 30;
+inline constexpr uint16_t kTextPageSize = 0x1000;
+inline constexpr uint16_t kDefaultCursorShape = 0x0607;
+inline constexpr uint16_t kCrtcColourBase = 0x3D4;
+inline constexpr uint8_t kFontVector = 0x43;
+
+// Attribute palette the BIOS loads with either mode: the EGA colours.
+inline constexpr std::array<uint8_t, 16> kDefaultPalette = {
+    0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
+    0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
+
+// Modes the ROM lists as supported, one bit each from mode 00h.
+inline constexpr std::array<uint8_t, 3> kSupportedModes = {0x7F, 0xE0, 0x0F};
+inline constexpr uint8_t kPlanarModeBit = 0x04;  // mode 12h in byte 2
+
+constexpr Rgb6 EgaColour(int i) {
+  auto level = [i](int high_bit, int low_bit) {
+    return static_cast<uint8_t>(((i >> high_bit) & 1) * 42 + ((i >> low_bit) & 1) * 21);
+  };
+  return {level(2, 5), level(1, 4), level(0, 3)};
+}
+
+Rgb6 GreySum(Rgb6 c) {
+  // The BIOS's weighting: 30% red, 59% green, 11% blue.
+  auto grey = static_cast<uint8_t>((c.r * 30 + c.g * 59 + c.b * 11 + 50) / 100);
+  return {grey, grey, grey};
+}
+
+}  // namespace
+
+BiosVideo::BiosVideo(Machine& machine, bool has_planar_mode)
+    : machine_(machine), has_planar_mode_(has_planar_mode) {}
+
+uint8_t BiosVideo::Bda8(uint16_t offset) { return machine_.memory().Read8(Linear(kBdaSegment, offset)); }
+void BiosVideo::SetBda8(uint16_t offset, uint8_t value) {
+  machine_.memory().Write8(Linear(kBdaSegment, offset), value);
+}
+uint16_t BiosVideo::Bda16(uint16_t offset) {
+  return machine_.memory().Read16(Linear(kBdaSegment, offset));
+}
+void BiosVideo::SetBda16(uint16_t offset, uint16_t value) {
+  machine_.memory().Write16(Linear(kBdaSegment, offset), value);
+}
+bool BiosVideo::InText() { return Bda8(bda::kVideoMode) != kBiosModePlanar; }
+
+void BiosVideo::PowerOn() {
+  Memory& memory = machine_.memory();
+  memory.Load(kGraphicsFont8x16.Linear(), kFont8x16.data(), kFontBytes);
+  std::array<uint8_t, 3> modes = kSupportedModes;
+  if (!has_planar_mode_) modes[2] &= static_cast<uint8_t>(~kPlanarModeBit);
+  memory.Load(kStaticFunctionalityTable.Linear(), modes.data(), modes.size());
+  SetBda16(bda::kEquipment, static_cast<uint16_t>((Bda16(bda::kEquipment) & ~0x30) | 0x20));
+  SetMode(kBiosModeText);
+}
+
+void BiosVideo::SetMode(uint8_t requested) {
+  machine_.NoteServiceCall();
+  uint8_t mode = requested & 0x7F;
+  bool clear = (requested & kBiosModeDontClear) == 0;
+  bool planar = mode == kBiosModePlanar;
+  if (mode != kBiosModeText && !planar) return;  // modes this adapter does not have
+  if (planar && !has_planar_mode_) return;
+
+  Vga& vga = machine_.vga();
+  vga.ResetForMode(planar ? DisplayMode::kPlanar640x480 : DisplayMode::kText80x25, clear);
+  if (VgaTrace* trace = vga.trace()) trace->push_back({TraceKind::kModeSet, 0, mode});
+
+  SetBda8(bda::kVideoMode, mode);
+  SetBda16(bda::kColumns, kColumns);
+  SetBda16(bda::kPageSize, planar ? 0xA000 : kTextPageSize);
+  SetBda16(bda::kPageStart, 0);
+  for (int page = 0; page < 8; ++page) SetBda16(bda::kCursorPositions + 2 * page, 0);
+  SetBda16(bda::kCursorShape, kDefaultCursorShape);
+  SetBda8(bda::kActivePage, 0);
+  SetBda16(bda::kCrtcBase, kCrtcColourBase);
+  SetBda8(bda::kRowsMinusOne, (planar ? kPlanarRows : kTextRows) - 1);
+  SetBda16(bda::kCharHeight, kGlyphHeight);
+  machine_.SetVector(kFontVector, kGraphicsFont8x16);
+
+  for (int i = 0; i < 16; ++i) vga.SetPaletteRegister(i, kDefaultPalette[i]);
+  vga.SetOverscan(0);
+  for (int i = 0; i < 64; ++i) {
+    Rgb6 colour = EgaColour(i);
+    vga.SetDac(i, grey_summing_ ? GreySum(colour) : colour);
+  }
+}
+
+void BiosVideo::SetCursorShape(uint16_t shape) {
+  machine_.NoteServiceCall();
+  SetBda16(bda::kCursorShape, shape);
+}
+
+void BiosVideo::SetCursorPosition(uint8_t page, uint8_t row, uint8_t column) {
+  machine_.NoteServiceCall();
+  SetBda16(bda::kCursorPositions + 2 * (page & 7), static_cast<uint16_t>(row << 8 | column));
+}
+
+CursorInfo BiosVideo::GetCursor(uint8_t page) {
+  uint16_t position = Bda16(bda::kCursorPositions + 2 * (page & 7));
+  return {static_cast<uint8_t>(position >> 8), static_cast<uint8_t>(position),
+          Bda16(bda::kCursorShape)};
+}
+
+void BiosVideo::SelectPage(uint8_t page) {
+  machine_.NoteServiceCall();
+  page &= InText() ? 7 : 0;
+  SetBda8(bda::kActivePage, page);
+  SetBda16(bda::kPageStart, static_cast<uint16_t>(page * Bda16(bda::kPageSize)));
+}
+
+void BiosVideo::ScrollUp(uint8_t lines, uint8_t attribute, uint8_t top, uint8_t left,
+                         uint8_t bottom, uint8_t right) {
+  machine_.NoteServiceCall();
+  int rows = Bda8(bda::kRowsMinusOne) + 1;
+  bottom = static_cast<uint8_t>(std::min<int>(bottom, rows - 1));
+  right = static_cast<uint8_t>(std::min<int>(right, kColumns - 1));
+  if (top > bottom || left > right) return;
+  int height = bottom - top + 1;
+  if (lines == 0 || lines > height) lines = static_cast<uint8_t>(height);
+  if (!InText()) {
+    ScrollPlanar(lines, top, bottom);
+    return;
+  }
+  Vga& vga = machine_.vga();
+  uint16_t base = Bda16(bda::kPageStart);
+  auto cell = [&](int row, int column) {
+    return static_cast<uint16_t>(base + (row * kColumns + column) * 2);
+  };
+  for (int row = top; row <= bottom; ++row) {
+    for (int column = left; column <= right; ++column) {
+      uint16_t to = cell(row, column);
+      if (row + lines <= bottom) {
+        uint16_t from = cell(row + lines, column);
+        vga.WriteText(to, vga.ReadText(from));
+        vga.WriteText(to + 1, vga.ReadText(from + 1));
+      } else {
+        vga.WriteText(to, ' ');
+        vga.WriteText(to + 1, attribute);
+      }
+    }
+  }
+  // Planar fills use the attribute as the colour; see ScrollPlanar.
+  (void)attribute;
+}
+
+void BiosVideo::ScrollPlanar(int lines, int top, int bottom) {
+  Vga& vga = machine_.vga();
+  int first = top * kGlyphHeight;
+  int last = (bottom + 1) * kGlyphHeight;  // one past
+  int shift = lines * kGlyphHeight;
+  for (int y = first; y < last; ++y) {
+    for (int x = 0; x < kColumns; ++x) {
+      auto to = static_cast<uint16_t>(y * kColumns + x);
+      for (int p = 0; p < 4; ++p) {
+        uint8_t value = 0;
+        if (y + shift < last) value = vga.PeekPlane(p, static_cast<uint16_t>((y + shift) * kColumns + x));
+        vga.PokePlane(p, to, value);
+      }
+    }
+  }
+}
+
+void BiosVideo::DrawGlyph(uint8_t ch, int row, int column, uint8_t colour) {
+  Vga& vga = machine_.vga();
+  bool xor_mode = (colour & 0x80) != 0;
+  for (int line = 0; line < kGlyphHeight; ++line) {
+    uint8_t bits = kFont8x16[ch * kGlyphHeight + line];
+    auto offset = static_cast<uint16_t>((row * kGlyphHeight + line) * kColumns + column);
+    for (int p = 0; p < 4; ++p) {
+      uint8_t ink = (colour >> p) & 1 ? bits : 0;
+      vga.PokePlane(p, offset, xor_mode ? vga.PeekPlane(p, offset) ^ ink : ink);
+    }
+  }
+}
+
+void BiosVideo::WriteCharAndAttribute(uint8_t ch, uint8_t page, uint8_t attribute,
+                                      uint16_t count) {
+  machine_.NoteServiceCall();
+  CursorInfo cursor = GetCursor(page);
+  int index = cursor.row * kColumns + cursor.column;
+  int rows = Bda8(bda::kRowsMinusOne) + 1;
+  if (InText()) {
+    uint16_t base = static_cast<uint16_t>(page * Bda16(bda::kPageSize));
+    for (int i = 0; i < count && index + i < rows * kColumns; ++i) {
+      auto at = static_cast<uint16_t>(base + (index + i) * 2);
+      machine_.vga().WriteText(at, ch);
+      machine_.vga().WriteText(at + 1, attribute);
+    }
+  } else {
+    for (int i = 0; i < count && index + i < rows * kColumns; ++i) {
+      DrawGlyph(ch, (index + i) / kColumns, (index + i) % kColumns, attribute);
+    }
+  }
+}
+
+void BiosVideo::Teletype(uint8_t ch, uint8_t colour) {
+  machine_.NoteServiceCall();
+  uint8_t page = Bda8(bda::kActivePage);
+  CursorInfo cursor = GetCursor(page);
+  int row = cursor.row;
+  int column = cursor.column;
+  int rows = Bda8(bda::kRowsMinusOne) + 1;
+  switch (ch) {
+    case 0x07: return;  // the bell has no sound here
+    case 0x08: if (column > 0) --column; break;
+    case 0x0A: ++row; break;
+    case 0x0D: column = 0; break;
+    default:
+      if (InText()) {
+        auto at = static_cast<uint16_t>(Bda16(bda::kPageStart) + (row * kColumns + column) * 2);
+        machine_.vga().WriteText(at, ch);
+      } else {
+        DrawGlyph(ch, row, column, colour);
+      }
+      if (++column == kColumns) {
+        column = 0;
+        ++row;
+      }
+      break;
+  }
+  if (row == rows) {
+    row = rows - 1;
+    uint8_t fill = 0;
+    if (InText()) {
+      auto at = static_cast<uint16_t>(Bda16(bda::kPageStart) + (row * kColumns + column) * 2 + 1);
+      fill = machine_.vga().ReadText(at);
+    }
+    ScrollUp(1, fill, 0, 0, static_cast<uint8_t>(rows - 1), kColumns - 1);
+  }
+  SetCursorPosition(page, static_cast<uint8_t>(row), static_cast<uint8_t>(column));
+}
+
+VideoModeInfo BiosVideo::GetMode() {
+  return {Bda8(bda::kVideoMode), static_cast<uint8_t>(Bda16(bda::kColumns)), Bda8(bda::kActivePage)};
+}
+
+void BiosVideo::SetAllPaletteRegisters(const std::array<uint8_t, 17>& values) {
+  machine_.NoteServiceCall();
+  for (int i = 0; i < 16; ++i) machine_.vga().SetPaletteRegister(i, values[i]);
+  machine_.vga().SetOverscan(values[16]);
+}
+
+void BiosVideo::SetDacRegister(uint8_t index, Rgb6 colour) {
+  machine_.NoteServiceCall();
+  machine_.vga().SetDac(index, grey_summing_ ? GreySum(colour) : colour);
+}
+
+void BiosVideo::SetDacBlock(uint8_t first, std::span<const Rgb6> colours) {
+  machine_.NoteServiceCall();
+  for (size_t i = 0; i < colours.size(); ++i) {
+    machine_.vga().SetDac(static_cast<int>(first + i), grey_summing_ ? GreySum(colours[i]) : colours[i]);
+  }
+}
+
+FontInfo BiosVideo::GetFontInfo() { return {Bda8(bda::kRowsMinusOne), Bda16(bda::kCharHeight)}; }
+
+void BiosVideo::SelectScanLines(uint8_t setting) {
+  machine_.NoteServiceCall();
+  scan_lines_ = setting;
+}
+
+void BiosVideo::SetGreyScaleSumming(bool on) {
+  machine_.NoteServiceCall();
+  grey_summing_ = on;
+}
+
+VideoState BiosVideo::QueryState() {
+  return {kStaticFunctionalityTable, Bda8(bda::kVideoMode), kDisplayVgaColour};
+}
+
+}  // namespace kn::platform

@@ -1,0 +1,38 @@
+// What the machine asks of the computer it runs on: to idle while the
+// program waits. Front ends implement it; the core never sleeps itself.
+#pragma once
+
+#include "platform/clock.h"
+
+namespace kn::platform {
+
+class Machine;
+
+enum class WaitKind : uint8_t {
+  kKeyPoll,   // a key check found nothing; the program may poll again at once
+  kKey,       // waiting for a key with no time limit
+  kTimedKey,  // waiting for a key or for time to run out, whichever comes first
+  kTime,      // waiting for time only
+};
+
+struct WaitInfo {
+  WaitKind kind;
+  // True for the first idle of a wait: the program did something (drew,
+  // printed, called DOS) since the previous idle, or waits in another way.
+  bool new_wait;
+  MachineTime now;
+  MachineTime next_event;  // the next interrupt already due to happen, or kNever
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+  // Called at every poll point of a wait. The host may send keys to the
+  // machine's keyboard controller, and returns the machine time to run to:
+  // a virtual clock jumps to the next event, a real one returns the time on
+  // the wall once it has slept. Interrupts due by then are delivered in
+  // order after it returns.
+  virtual MachineTime Idle(Machine& machine, const WaitInfo& wait) = 0;
+};
+
+}  // namespace kn::platform
