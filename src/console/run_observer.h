@@ -1,0 +1,17 @@
+// Lets the host hear of the run's own events that the machine cannot see,
+// such as a run-time error and the place of the failing call.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace kn::console {
+
+class RunObserver {
+ public:
+  virtual ~RunObserver() = default;
+  // `address` is the failing call site as printed: "SSSS:OOOO".
+  virtual void OnRuntimeError(uint16_t number, const std::string& address) = 0;
+};
+
+}  // namespace kn::console
