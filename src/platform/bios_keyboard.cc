@@ -73,6 +73,10 @@ std::optional<uint16_t> BiosKeyboard::ForFunction(uint16_t word, bool enhanced) 
   if (enhanced) return word;
   uint8_t scan = static_cast<uint8_t>(word >> 8);
   uint8_t character = static_cast<uint8_t>(word);
+  // Keypad Enter and keypad / come as the main keys.
+  if (scan == kGreyKeyCharacter) {
+    return static_cast<uint16_t>(((character == '/' ? 0x35 : 0x1C) << 8) | character);
+  }
   if (scan > kLastClassicScanCode) return std::nullopt;
   if (character == kGreyKeyCharacter && scan != 0) return static_cast<uint16_t>(scan << 8);
   return word;
