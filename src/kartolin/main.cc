@@ -1,0 +1,94 @@
+// kartolin: clips pictures out of PNG and PCX images into the BSAVE .BAX
+// files that the notes page loads, shows them again, and checks them.
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <iostream>
+#include <string>
+
+#include "kartolin/commands.h"
+#include "kartolin/error.h"
+#include "kartolin/rect.h"
+
+namespace {
+
+namespace kk = kn::kartolin;
+
+// Exit codes: 0 done, 1 a check found a bad file, 2 bad input.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitCheckFailed = 1;
+inline constexpr int kExitBadInput = 2;
+
+int Fail(const std::string& message) {
+  std::cerr << "kartolin: " << message << "\n";
+  return kExitBadInput;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"kartolin: clip 16-colour pictures into BSAVE .BAX files for the notes page"};
+  app.require_subcommand(1);
+
+  kk::ClipOptions clip;
+  std::string rect;
+  CLI::App* clip_cmd =
+      app.add_subcommand("clip", "cut a rectangle of a PNG or PCX into a .BAX file");
+  clip_cmd->add_option("IMAGE", clip.image, "source picture, PNG or PC Paintbrush PCX")->required();
+  clip_cmd->add_option("--rect", rect, "the part to cut, X,Y,W,H in pixels (default: all)");
+  clip_cmd->add_option("-o,--output", clip.output, "the .BAX file to write")->required();
+  clip_cmd->add_flag("--nearest", clip.nearest,
+                     "map colours that are not page colours to the nearest one");
+
+  kk::ViewOptions view;
+  CLI::App* view_cmd = app.add_subcommand("view", "write a .BAX picture as a 16-colour PNG");
+  view_cmd->add_option("PICTURE", view.picture, "the .BAX file")->required();
+  view_cmd->add_option("-o,--output", view.output, "the PNG file to write")->required();
+  view_cmd->add_option("--scale", view.scale, "enlarge by this whole factor (1 to 16)");
+
+  std::string info_file;
+  CLI::App* info_cmd = app.add_subcommand("info", "show the fields of a .BAX file");
+  info_cmd->add_option("PICTURE", info_file, "the .BAX file")->required();
+
+  std::string check_folder = ".";
+  CLI::App* check_cmd =
+      app.add_subcommand("check", "check the six picture files of a folder for the page");
+  check_cmd->add_option("DIR", check_folder, "the folder (default: the current one)");
+
+  const std::array<const CLI::App*, 4> commands = {clip_cmd, view_cmd, info_cmd, check_cmd};
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    const std::string first = argc > 1 ? argv[1] : "";
+    const bool known = first.empty() || first.front() == '-' ||
+                       std::any_of(commands.begin(), commands.end(),
+                                   [&](const CLI::App* c) { return c->get_name() == first; });
+    if (!known) return Fail("unknown subcommand \"" + first + "\" (see kartolin --help)");
+    return Fail(std::string(e.what()) + " (see kartolin --help)");
+  }
+
+  try {
+    if (*clip_cmd) {
+      if (!rect.empty()) clip.rect = kk::ParseRect(rect);
+      kk::RunClip(clip);
+    } else if (*view_cmd) {
+      kk::RunView(view);
+    } else if (*info_cmd) {
+      kk::RunInfo(info_file, std::cout);
+    } else if (*check_cmd) {
+      return kk::RunCheck(check_folder, std::cout) ? kExitOk : kExitCheckFailed;
+    }
+  } catch (const kk::Error& e) {
+    return Fail(e.what());
+  } catch (const std::bad_alloc&) {
+    return Fail("out of memory");
+  } catch (const std::exception& e) {
+    return Fail(e.what());
+  }
+  return kExitOk;
+}

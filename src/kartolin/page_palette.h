@@ -1,0 +1,40 @@
+// The sixteen colours of the page in 8-bit RGB, and the mapping of source
+// colours onto them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "console/palette.h"
+#include "kartolin/image.h"
+#include "kartolin/rect.h"
+#include "platform/colour.h"
+
+namespace kn::kartolin {
+
+inline constexpr int kPageColours = 16;
+
+constexpr std::array<platform::Rgb8, kPageColours> MakePagePalette() {
+  std::array<platform::Rgb8, kPageColours> out{};
+  for (int i = 0; i < kPageColours; ++i) out[i] = platform::ToRgb8(console::kPlanarModeDac[i]);
+  return out;
+}
+
+inline constexpr std::array<platform::Rgb8, kPageColours> kPagePalette = MakePagePalette();
+
+// The index of a colour that is exactly one of the page's, if it is.
+std::optional<uint8_t> ExactPageColour(platform::Rgb8 c);
+
+// The page colour nearest to c by squared RGB distance; ties go to the
+// lower index.
+uint8_t NearestPageColour(platform::Rgb8 c);
+
+enum class ColourMatch { kExact, kNearest };
+
+// The pixels of rect (which must lie inside the image) as page colours.
+// With kExact a pixel of any other colour is a ClipError naming its position
+// in the source image.
+IndexedImage ToPageColours(const RgbImage& image, const Rect& rect, ColourMatch match);
+
+}  // namespace kn::kartolin

@@ -1,0 +1,107 @@
+#include "kartolin/png_reader.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kartolin/error.h"
+
+namespace kn::kartolin {
+namespace {
+
+inline constexpr size_t kSignatureSize = 8;
+inline constexpr int kRgbChannels = 3;
+
+// What libpng's callbacks share. libpng reports errors by calling
+// OnError, which jumps back to the setjmp in DecodePng; nothing with a
+// destructor lives in the frames that jump skips.
+struct ReadState {
+  std::span<const uint8_t> bytes;
+  size_t position = 0;
+  char message[160] = "";
+};
+
+void OnError(png_structp png, png_const_charp message) {
+  auto* state = static_cast<ReadState*>(png_get_error_ptr(png));
+  std::snprintf(state->message, sizeof state->message, "%s", message);
+  png_longjmp(png, 1);
+}
+
+void OnWarning(png_structp, png_const_charp) {}
+
+void OnRead(png_structp png, png_bytep out, size_t count) {
+  auto* state = static_cast<ReadState*>(png_get_io_ptr(png));
+  if (count > state->bytes.size() - state->position) png_error(png, "the file ends too early");
+  std::memcpy(out, state->bytes.data() + state->position, count);
+  state->position += count;
+}
+
+// Runs libpng from the signature to IEND into `image`. False after a libpng
+// error, whose text is then in the state.
+bool DecodePng(png_structp png, png_infop info, RgbImage& image, std::vector<png_bytep>& rows) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_user_limits(png, kMaxSourceSide, kMaxSourceSide);
+  png_read_info(png, info);
+
+  png_set_expand(png);
+  png_set_scale_16(png);
+  png_set_strip_alpha(png);
+  png_set_gray_to_rgb(png);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+
+  const png_uint_32 width = png_get_image_width(png, info);
+  const png_uint_32 height = png_get_image_height(png, info);
+  if (png_get_bit_depth(png, info) != 8 || png_get_channels(png, info) != kRgbChannels ||
+      png_get_rowbytes(png, info) != size_t{width} * kRgbChannels) {
+    png_error(png, "unexpected layout after conversion to RGB");
+  }
+  if (int64_t{width} * height > kMaxSourcePixels) png_error(png, "image too large");
+
+  image = RgbImage(static_cast<int>(width), static_cast<int>(height));
+  rows.resize(height);
+  for (png_uint_32 y = 0; y < height; ++y) {
+    rows[y] = image.rgb.data() + size_t{y} * width * kRgbChannels;
+  }
+  png_read_image(png, rows.data());
+  png_read_end(png, nullptr);
+  return true;
+}
+
+}  // namespace
+
+bool LooksLikePng(std::span<const uint8_t> bytes) {
+  return bytes.size() >= kSignatureSize && png_sig_cmp(bytes.data(), 0, kSignatureSize) == 0;
+}
+
+RgbImage ReadPng(std::span<const uint8_t> bytes) {
+  if (!LooksLikePng(bytes)) throw FormatError("not a PNG file (no PNG signature)");
+  ReadState state{bytes};
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, OnError, OnWarning);
+  if (png == nullptr) throw FormatError("libpng could not start");
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    throw FormatError("libpng could not start");
+  }
+  png_set_read_fn(png, &state, OnRead);
+
+  RgbImage image;
+  std::vector<png_bytep> rows;
+  bool ok = false;
+  try {
+    ok = DecodePng(png, info, image, rows);
+  } catch (...) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    throw;
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  if (!ok) throw FormatError(std::string("damaged PNG: ") + state.message);
+  return image;
+}
+
+}  // namespace kn::kartolin

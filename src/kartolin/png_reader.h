@@ -1,0 +1,20 @@
+// PNG sources of any colour type, read through libpng into 8-bit RGB.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "kartolin/image.h"
+
+namespace kn::kartolin {
+
+// Palette, grey and 16-bit images are expanded, alpha is dropped, gamma is
+// left alone (the stored values are the colours). A FormatError for bytes
+// that are not a whole, sound PNG, or one beyond kMaxSourceSide or
+// kMaxSourcePixels.
+RgbImage ReadPng(std::span<const uint8_t> bytes);
+
+// Whether the bytes start with the PNG signature.
+bool LooksLikePng(std::span<const uint8_t> bytes);
+
+}  // namespace kn::kartolin

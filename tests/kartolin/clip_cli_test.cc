@@ -1,0 +1,266 @@
+// The kartolin program as a user runs it: clip, view and info, and the
+// refusal of bad input.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "kartolin/bsave_picture.h"
+#include "kartolin/page_palette.h"
+#include "kartolin/png_reader.h"
+#include "test_support.h"
+
+namespace kn::kartolin {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::EncodeIndexedTestPng;
+using testing::EncodeTestPng;
+using testing::PatternPicture;
+using testing::ReadBytes;
+using testing::RunKartolin;
+using testing::ScratchDir;
+using testing::ToRgb;
+using testing::WriteBytes;
+
+TEST(ClipCliTest, PngToBaxToPngKeepsEveryPixel) {
+  ScratchDir dir;
+  const IndexedImage picture = PatternPicture(13, 5);
+  WriteBytes(dir / "art.png", EncodeIndexedTestPng(picture));
+
+  ASSERT_EQ(
+      RunKartolin({"clip", (dir / "art.png").string(), "-o", (dir / "ART.BAX").string()}).exit_code,
+      0);
+  const BsavePicture bax = ReadBsavePicture(ReadBytes(dir / "ART.BAX"));
+  EXPECT_EQ(bax.image, picture);
+  EXPECT_EQ(bax.header.segment, kStoredSegment);
+  EXPECT_EQ(bax.header.offset, 0);  // not one of the six names
+  EXPECT_EQ(bax.header.length, 4 + 4 * 5 * 2);
+
+  ASSERT_EQ(RunKartolin({"view", (dir / "ART.BAX").string(), "-o", (dir / "back.png").string()})
+                .exit_code,
+            0);
+  EXPECT_EQ(ReadPng(ReadBytes(dir / "back.png")).rgb, ToRgb(picture).rgb);
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"ART.BAX", "art.png", "back.png"}));
+}
+
+TEST(ClipCliTest, ThirteenByTwoGivesTheTwentyByteRecord) {
+  ScratchDir dir;
+  IndexedImage picture(13, 2);
+  for (int x = 0; x < 13; ++x) {
+    picture.Set(x, 0, static_cast<uint8_t>(x));
+    picture.Set(x, 1, 15);
+  }
+  WriteBytes(dir / "a.png", EncodeIndexedTestPng(picture));
+  ASSERT_EQ(
+      RunKartolin({"clip", (dir / "a.png").string(), "-o", (dir / "grape.bax").string()}).exit_code,
+      0);
+  const std::vector<uint8_t> expected = {
+      0xFD, 0x00, 0x10, 0xF4, 0x74, 20,   0,                 // header: GRAPE's offset 74F4h
+      0x0D, 0x00, 0x02, 0x00, 0x55, 0x50, 0x33, 0x30, 0x0F,  //
+      0x08, 0x00, 0xF8, 0xFF, 0xF8, 0xFF, 0xF8, 0xFF, 0xF8, 0xFF, 0xF8};
+  EXPECT_EQ(ReadBytes(dir / "grape.bax"), expected);
+}
+
+TEST(ClipCliTest, RectCutsFromTheImageAndViewScales) {
+  ScratchDir dir;
+  const IndexedImage source = PatternPicture(20, 10);
+  WriteBytes(dir / "src.png", EncodeIndexedTestPng(source));
+  ASSERT_EQ(RunKartolin({"clip", (dir / "src.png").string(), "--rect", "3,2,9,4", "-o",
+                         (dir / "P.BAX").string()})
+                .exit_code,
+            0);
+  const IndexedImage clipped = ReadBsavePicture(ReadBytes(dir / "P.BAX")).image;
+  ASSERT_EQ(clipped.width, 9);
+  ASSERT_EQ(clipped.height, 4);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 9; ++x) EXPECT_EQ(clipped.At(x, y), source.At(3 + x, 2 + y));
+  }
+
+  ASSERT_EQ(RunKartolin({"view", (dir / "P.BAX").string(), "-o", (dir / "big.png").string(),
+                         "--scale", "3"})
+                .exit_code,
+            0);
+  const RgbImage big = ReadPng(ReadBytes(dir / "big.png"));
+  ASSERT_EQ(big.width, 27);
+  ASSERT_EQ(big.height, 12);
+  for (int y = 0; y < 12; ++y) {
+    for (int x = 0; x < 27; ++x) EXPECT_EQ(big.At(x, y), kPagePalette[clipped.At(x / 3, y / 3)]);
+  }
+}
+
+// A 16-colour PCX of 8x1: colours 0..7, each plane line one byte, raw runs.
+std::vector<uint8_t> EightPixelPcx() {
+  std::vector<uint8_t> pcx(128, 0);
+  pcx[0] = 0x0A;
+  pcx[1] = 5;
+  pcx[2] = 1;
+  pcx[3] = 1;
+  pcx[8] = 7;  // xmax
+  for (int i = 0; i < 16; ++i) {
+    pcx[16 + 3 * i] = kPagePalette[i].r;
+    pcx[17 + 3 * i] = kPagePalette[i].g;
+    pcx[18 + 3 * i] = kPagePalette[i].b;
+  }
+  pcx[65] = 4;
+  pcx[66] = 2;
+  // planes 0..2 of colours 0..7: 55h, 33h, 0Fh; plane 3 empty; one padding byte each.
+  pcx.insert(pcx.end(), {0x55, 0x00, 0x33, 0x00, 0x0F, 0x00, 0xC2, 0x00});
+  return pcx;
+}
+
+TEST(ClipCliTest, ClipsAPcx) {
+  ScratchDir dir;
+  WriteBytes(dir / "art.pcx", EightPixelPcx());
+  ASSERT_EQ(
+      RunKartolin({"clip", (dir / "art.pcx").string(), "-o", (dir / "T.BAX").string()}).exit_code,
+      0);
+  const IndexedImage picture = ReadBsavePicture(ReadBytes(dir / "T.BAX")).image;
+  ASSERT_EQ(picture.width, 8);
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(picture.At(x, 0), x);
+}
+
+TEST(ClipCliTest, StrangeColourIsAnErrorUnlessNearestIsAsked) {
+  ScratchDir dir;
+  RgbImage image = ToRgb(PatternPicture(6, 3));
+  image.Set(4, 1, {200, 10, 20});
+  WriteBytes(dir / "photo.png", EncodeTestPng(6, 3, PNG_FORMAT_RGB, image.rgb));
+
+  const auto exact =
+      RunKartolin({"clip", (dir / "photo.png").string(), "-o", (dir / "P.BAX").string()});
+  EXPECT_EQ(exact.exit_code, 2);
+  EXPECT_NE(exact.err.find("kartolin: "), std::string::npos);
+  EXPECT_NE(exact.err.find("pixel 4,1 has colour #C80A14"), std::string::npos) << exact.err;
+  EXPECT_FALSE(fs::exists(dir / "P.BAX"));
+
+  const auto nearest = RunKartolin(
+      {"clip", (dir / "photo.png").string(), "-o", (dir / "P.BAX").string(), "--nearest"});
+  ASSERT_EQ(nearest.exit_code, 0) << nearest.err;
+  const IndexedImage picture = ReadBsavePicture(ReadBytes(dir / "P.BAX")).image;
+  EXPECT_EQ(picture.At(4, 1), 4);  // red
+  EXPECT_EQ(picture.At(3, 1), PatternPicture(6, 3).At(3, 1));
+}
+
+TEST(ClipCliTest, InfoShowsTheFieldsAndTheArraysThatFit) {
+  ScratchDir dir;
+  WriteBytes(dir / "g.png", EncodeIndexedTestPng(PatternPicture(48, 54)));
+  ASSERT_EQ(
+      RunKartolin({"clip", (dir / "g.png").string(), "-o", (dir / "GRAPE.BAX").string()}).exit_code,
+      0);
+  const auto info = RunKartolin({"info", (dir / "GRAPE.BAX").string()});
+  ASSERT_EQ(info.exit_code, 0) << info.err;
+  for (const char* line :
+       {"identifier:     FDh\n", "stored segment: 1000h\n", "stored offset:  74F4h\n",
+        "length:         1300 bytes\n", "width:          48\n", "height:         54\n",
+        "record size:    1300 bytes\n", "GRAPE.BAX (1348 bytes, at 54,63)"}) {
+    EXPECT_NE(info.out.find(line), std::string::npos) << line << "\n" << info.out;
+  }
+  // 1300 bytes: too many for OWORD.BAX's 1134.
+  EXPECT_EQ(info.out.find("OWORD.BAX"), std::string::npos) << info.out;
+}
+
+TEST(ClipCliTest, HelpExitsZero) {
+  const auto help = RunKartolin({"--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_NE(help.out.find("clip"), std::string::npos);
+  EXPECT_EQ(RunKartolin({"clip", "--help"}).exit_code, 0);
+}
+
+struct BadInput {
+  const char* name;
+  std::vector<std::string> args;  // {dir} stands for the scratch folder
+  const char* message;
+};
+
+std::vector<std::string> Expand(const std::vector<std::string>& args, const fs::path& dir) {
+  std::vector<std::string> out;
+  for (std::string arg : args) {
+    if (const size_t at = arg.find("{dir}"); at != std::string::npos) {
+      arg.replace(at, 5, dir.string());
+    }
+    out.push_back(arg);
+  }
+  return out;
+}
+
+TEST(ClipCliTest, BadInputIsOneLineExitTwoAndNoOutput) {
+  ScratchDir dir;
+  const std::vector<uint8_t> png = EncodeIndexedTestPng(PatternPicture(40, 30));
+  WriteBytes(dir / "good.png", png);
+  WriteBytes(dir / "cut.png", std::span(png).first(png.size() / 2));
+  WriteBytes(dir / "wide.png", EncodeIndexedTestPng(IndexedImage(641, 1)));
+  WriteBytes(dir / "tall.png", EncodeIndexedTestPng(IndexedImage(200, 480)));
+  std::vector<uint8_t> pcx = EightPixelPcx();
+  pcx.resize(pcx.size() - 3);
+  WriteBytes(dir / "cut.pcx", pcx);
+  WriteBytes(dir / "notes.txt", std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o'});
+  std::vector<uint8_t> bax = WriteBsavePicture(PatternPicture(8, 8), kStoredSegment, 0);
+  WriteBytes(dir / "cut.bax", std::span(bax).first(bax.size() - 1));
+  bax[0] = 0xFE;
+  WriteBytes(dir / "fe.bax", bax);
+  const std::vector<std::string> inputs = dir.Entries();
+
+  const std::vector<BadInput> table = {
+      {"truncated PNG", {"clip", "{dir}/cut.png", "-o", "{dir}/OUT"}, "damaged PNG"},
+      {"truncated PCX", {"clip", "{dir}/cut.pcx", "-o", "{dir}/OUT"}, "damaged PCX"},
+      {"not a picture", {"clip", "{dir}/notes.txt", "-o", "{dir}/OUT"}, "neither a PNG nor a PCX"},
+      {"missing source", {"clip", "{dir}/none.png", "-o", "{dir}/OUT"}, "cannot read"},
+      {"rect outside",
+       {"clip", "{dir}/good.png", "--rect", "30,20,11,5", "-o", "{dir}/OUT"},
+       "30,20,11,5 reaches outside the 40x30 image"},
+      {"zero width",
+       {"clip", "{dir}/good.png", "--rect", "0,0,0,5", "-o", "{dir}/OUT"},
+       "is empty"},
+      {"zero height",
+       {"clip", "{dir}/good.png", "--rect", "0,0,5,0", "-o", "{dir}/OUT"},
+       "is empty"},
+      {"rect not four numbers",
+       {"clip", "{dir}/good.png", "--rect", "1,2,3", "-o", "{dir}/OUT"},
+       "--rect wants X,Y,W,H"},
+      {"negative rect",
+       {"clip", "{dir}/good.png", "--rect", "-1,0,3,3", "-o", "{dir}/OUT"},
+       "--rect wants X,Y,W,H"},
+      {"wider than the page",
+       {"clip", "{dir}/wide.png", "-o", "{dir}/OUT"},
+       "larger than the 640x480 page"},
+      {"record over every array",
+       {"clip", "{dir}/tall.png", "-o", "{dir}/OUT"},
+       "needs a record of 48004 bytes, more than the largest picture array holds (12002)"},
+      {"unwritable output", {"clip", "{dir}/good.png", "-o", "{dir}/no/such/OUT"}, "cannot write"},
+      {"view of a non-BSAVE", {"view", "{dir}/fe.bax", "-o", "{dir}/OUT"}, "identifier FEh"},
+      {"view scale 0",
+       {"view", "{dir}/cut.bax", "-o", "{dir}/OUT", "--scale", "0"},
+       "--scale must be 1 to 16"},
+      {"info of a cut file", {"info", "{dir}/cut.bax"}, "truncated"},
+      {"unknown subcommand", {"paint", "x"}, "unknown subcommand \"paint\""},
+      {"no output named", {"clip", "{dir}/good.png"}, "--output is required"},
+      {"check of no folder", {"check", "{dir}/nowhere"}, "cannot read the folder"},
+  };
+  for (const BadInput& row : table) {
+    SCOPED_TRACE(row.name);
+    const auto result = RunKartolin(Expand(row.args, dir.path()));
+    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_TRUE(result.err.starts_with("kartolin: ")) << result.err;
+    EXPECT_NE(result.err.find(row.message), std::string::npos) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_TRUE(result.out.empty()) << result.out;
+    EXPECT_EQ(dir.Entries(), inputs);  // no output and no temporary left behind
+  }
+}
+
+TEST(ClipCliTest, FailedClipLeavesAnExistingOutputAlone) {
+  ScratchDir dir;
+  WriteBytes(dir / "cut.png", std::vector<uint8_t>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'});
+  const std::vector<uint8_t> old = {1, 2, 3};
+  WriteBytes(dir / "OLD.BAX", old);
+  EXPECT_EQ(
+      RunKartolin({"clip", (dir / "cut.png").string(), "-o", (dir / "OLD.BAX").string()}).exit_code,
+      2);
+  EXPECT_EQ(ReadBytes(dir / "OLD.BAX"), old);
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"OLD.BAX", "cut.png"}));
+}
+
+}  // namespace
+}  // namespace kn::kartolin

@@ -1,0 +1,67 @@
+// Source colours onto the sixteen page colours.
+#include "kartolin/page_palette.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kartolin/error.h"
+
+namespace kn::kartolin {
+namespace {
+
+TEST(PagePaletteTest, IsTheDacLevelsWidenedToEightBits) {
+  EXPECT_EQ(kPagePalette[0], (platform::Rgb8{0, 0, 0}));
+  EXPECT_EQ(kPagePalette[6], (platform::Rgb8{170, 85, 0}));
+  EXPECT_EQ(kPagePalette[9], (platform::Rgb8{85, 85, 255}));
+  EXPECT_EQ(kPagePalette[15], (platform::Rgb8{255, 255, 255}));
+  for (int i = 0; i < kPageColours; ++i) EXPECT_EQ(ExactPageColour(kPagePalette[i]), i);
+}
+
+TEST(PagePaletteTest, NearestColourBySquaredDistanceTiesToTheLowerIndex) {
+  const struct {
+    platform::Rgb8 colour;
+    int index;
+  } table[] = {
+      {{160, 10, 10}, 4},   {{250, 250, 90}, 14},
+      {{90, 80, 80}, 8},    {{0, 0, 85}, 0},  // as near black as blue
+      {{171, 171, 169}, 7}, {{255, 255, 255}, 15},
+  };
+  for (const auto& row : table) {
+    EXPECT_EQ(NearestPageColour(row.colour), row.index)
+        << int{row.colour.r} << "," << int{row.colour.g} << "," << int{row.colour.b};
+  }
+}
+
+RgbImage FourByThreeWithStrangerAt(int x, int y) {
+  RgbImage image(4, 3);
+  for (int j = 0; j < 3; ++j) {
+    for (int i = 0; i < 4; ++i) image.Set(i, j, kPagePalette[(i + j) % 16]);
+  }
+  image.Set(x, y, {1, 2, 250});
+  return image;
+}
+
+TEST(PagePaletteTest, ExactMatchNamesTheSourcePositionOfAStrangeColour) {
+  const RgbImage image = FourByThreeWithStrangerAt(3, 2);
+  try {
+    ToPageColours(image, {1, 1, 3, 2}, ColourMatch::kExact);
+    FAIL() << "accepted";
+  } catch (const ClipError& e) {
+    EXPECT_NE(std::string(e.what()).find("pixel 3,2 has colour #0102FA"), std::string::npos)
+        << e.what();
+  }
+}
+
+TEST(PagePaletteTest, NearestMatchMapsTheStrangeColourAndKeepsTheRest) {
+  const IndexedImage out =
+      ToPageColours(FourByThreeWithStrangerAt(3, 2), {1, 1, 3, 2}, ColourMatch::kNearest);
+  ASSERT_EQ(out.width, 3);
+  ASSERT_EQ(out.height, 2);
+  EXPECT_EQ(out.At(0, 0), 2);  // source (1,1)
+  EXPECT_EQ(out.At(1, 1), 4);  // source (2,2)
+  EXPECT_EQ(out.At(2, 1), 1);  // the stranger: (1,2,250) is nearest blue (0,0,170)
+}
+
+}  // namespace
+}  // namespace kn::kartolin
