@@ -1,0 +1,164 @@
+#include "pictures/put_image.h"
+
+#include <array>
+
+#include "console/runtime_error.h"
+#include "pictures/picture_format.h"
+#include "planar/display.h"
+#include "platform/ports.h"
+
+namespace kn::pictures {
+namespace {
+
+using platform::FarPtr;
+using platform::Machine;
+
+struct Action {
+  uint8_t function_select;
+  uint8_t data_xor;  // FFh complements the record's bytes
+};
+
+constexpr std::array<Action, 5> kActions = {{
+    {planar::kOr, 0x00},       // 0 OR
+    {planar::kAnd, 0x00},      // 1 AND
+    {planar::kReplace, 0xFF},  // 2 inverted replace
+    {planar::kReplace, 0x00},  // 3 replace
+    {planar::kXor, 0x00},      // 4 XOR
+}};
+
+// What the put leaves, in this order; the last writes leave the sequencer
+// index at 2 and the graphics controller's at 5.
+constexpr std::array<planar::RegisterSetting, 7> kRestore = {{
+    {platform::ports::kSequencerIndex, platform::kSeqMapMask, planar::kAllPlanes},
+    {platform::ports::kGraphicsIndex, platform::kGcEnableSetReset, 0x00},
+    {platform::ports::kGraphicsIndex, platform::kGcColourCompare, 0x00},
+    {platform::ports::kGraphicsIndex, platform::kGcDataRotate, planar::kReplace},
+    {platform::ports::kGraphicsIndex, platform::kGcBitMask, planar::kAllBits},
+    {platform::ports::kGraphicsIndex, platform::kGcColourDontCare, planar::kAllPlanes},
+    {platform::ports::kGraphicsIndex, platform::kGcMode, planar::kWriteMode0},
+}};
+
+[[noreturn]] void Refuse(const std::source_location& where) {
+  console::RaiseRuntimeError(console::error::kIllegalFunctionCall, where);
+}
+
+// A 16-bit addition and its carry out.
+struct Sum16 {
+  int16_t value;
+  bool carry;
+};
+
+constexpr Sum16 Add16(int16_t a, int16_t b) {
+  const uint32_t sum = uint32_t{static_cast<uint16_t>(a)} + uint32_t{static_cast<uint16_t>(b)};
+  return {static_cast<int16_t>(sum), sum > 0xFFFF};
+}
+
+// The read loads the latches with the page byte; the write combines the
+// data with them by the function, in the bits the bit mask lets through.
+void WriteThroughLatches(Machine& machine, uint16_t offset, uint8_t data) {
+  const uint32_t address = planar::VideoAddress(planar::kDisplaySegment, offset);
+  machine.memory().Read8(address);
+  machine.memory().Write8(address, data);
+}
+
+// The layout of one put on the page.
+struct Span {
+  int source_bytes;    // B, bytes of a plane row in the record
+  int page_bytes;      // V, bytes of the page a plane row touches
+  int shift;           // s, the picture's bit offset in its first byte
+  uint8_t first_mask;  // with V = 1 also cut by the last mask
+  uint8_t last_mask;
+};
+
+// One plane row: the source bit stream moved right by s bits on its way,
+// the last s bits of each source byte carried ahead of the next one; no
+// bits come from before the first source byte or after the last.
+void PutPlaneRow(Machine& machine, const Span& span, FarPtr source, uint16_t page,
+                 uint8_t data_xor) {
+  uint8_t carried = 0;
+  for (int j = 0; j < span.page_bytes; ++j) {
+    uint8_t byte = 0;
+    if (j < span.source_bytes) {
+      byte =
+          machine.memory().Read8(FarPtr{source.segment, static_cast<uint16_t>(source.offset + j)});
+    }
+    const uint8_t out = static_cast<uint8_t>(carried | byte >> span.shift);
+    carried = static_cast<uint8_t>(byte << (8 - span.shift));
+    // The first byte takes the first mask, set with the plane; the middle
+    // bytes FFh; the last byte the last mask.
+    if (j > 0 && j == span.page_bytes - 1) {
+      planar::SetGraphics(machine, platform::kGcBitMask, span.last_mask);
+    } else if (j == 1) {
+      planar::SetGraphics(machine, platform::kGcBitMask, planar::kAllBits);
+    }
+    WriteThroughLatches(machine, static_cast<uint16_t>(page + j),
+                        static_cast<uint8_t>(out ^ data_xor));
+  }
+}
+
+}  // namespace
+
+void PutImage(Machine& machine, const console::GraphicsWindow& window, int16_t x, int16_t y,
+              const PictureArray& picture, uint16_t action, std::source_location where) {
+  // 1. Mode.
+  if (!window.graphics_mode) Refuse(where);
+
+  // 2. Start address: the byte of the top-left pixel, and its bit offset.
+  const uint16_t start = static_cast<uint16_t>(planar::kBytesPerLine * y + (x >> 3));
+  const int shift = x & 7;
+
+  // 3. Header.
+  if (picture.capacity_bytes < kImageRecordHeaderSize) Refuse(where);
+  platform::Memory& memory = machine.memory();
+  const int16_t width = static_cast<int16_t>(memory.Read16(picture.address()));
+  const int16_t height = static_cast<int16_t>(
+      memory.Read16(FarPtr{picture.segment, static_cast<uint16_t>(picture.offset + 2)}));
+
+  // 4. Fit test: the bottom-right pixel, with 16-bit carries and signed
+  //    compares; this also refuses a negative position or size.
+  const Sum16 right = Add16(x, static_cast<int16_t>(width - 1));
+  const Sum16 bottom = Add16(y, static_cast<int16_t>(height - 1));
+  if (right.carry || bottom.carry || right.value < window.x_min || right.value > window.x_max ||
+      bottom.value < window.y_min || bottom.value > window.y_max) {
+    Refuse(where);
+  }
+  // Never read past the array.
+  if (ImageRecordSize(width, height) > picture.capacity_bytes) Refuse(where);
+  if (action >= kActions.size()) Refuse(where);
+
+  // 5. Edge masks.
+  Span span{
+      .source_bytes = PlaneRowBytes(width),
+      .page_bytes = (width + shift + 7) / 8,
+      .shift = shift,
+      .first_mask = static_cast<uint8_t>(planar::kAllBits >> shift),
+      .last_mask = planar::kAllBits,
+  };
+  const int last_bits = (width + shift) % 8;
+  if (last_bits != 0) span.last_mask = static_cast<uint8_t>(planar::kAllBits << (8 - last_bits));
+  if (span.page_bytes == 1) span.first_mask &= span.last_mask;
+
+  // 6. Action: the function once for the whole put.
+  planar::SetGraphics(machine, platform::kGcDataRotate, kActions[action].function_select);
+  const uint8_t data_xor = kActions[action].data_xor;
+
+  // 7. Rows, and in each row the four planes one after another.
+  FarPtr source{picture.segment, static_cast<uint16_t>(picture.offset + kImageRecordHeaderSize)};
+  uint16_t row_start = start;
+  for (int row = 0; row < height; ++row) {
+    for (uint8_t plane = 0; plane < kPlaneCount; ++plane) {
+      planar::SetGraphics(machine, platform::kGcBitMask, span.first_mask);
+      planar::SetGraphics(machine, platform::kGcMode, planar::kWriteMode0);
+      planar::SetGraphics(machine, platform::kGcReadMapSelect, plane);
+      planar::SetSequencer(machine, platform::kSeqMapMask, static_cast<uint8_t>(1 << plane));
+      PutPlaneRow(machine, span, source, row_start, data_xor);
+      source.offset = static_cast<uint16_t>(source.offset + span.source_bytes);
+    }
+    row_start = static_cast<uint16_t>(row_start + planar::kBytesPerLine);
+  }
+
+  // 8. Restore.
+  for (const planar::RegisterSetting& setting : kRestore) planar::WriteRegister(machine, setting);
+}
+
+}  // namespace kn::pictures

@@ -1,0 +1,99 @@
+#include "planar/graphics_text.h"
+
+#include <algorithm>
+
+#include "platform/bios_data_area.h"
+
+namespace kn::planar {
+namespace {
+
+using platform::FarPtr;
+using platform::Machine;
+
+// The vector that the BIOS points at its graphics font.
+constexpr uint8_t kGraphicsFontVector = 0x43;
+
+// Scan lines per character, as the BIOS holds it now.
+uint16_t CharacterHeight(Machine& machine) {
+  return machine.memory().Read16(
+      platform::Linear(platform::kBdaSegment, platform::bda::kCharHeight));
+}
+
+uint8_t ByteAt(Machine& machine, FarPtr start, uint16_t index) {
+  return machine.memory().Read8(FarPtr{start.segment, static_cast<uint16_t>(start.offset + index)});
+}
+
+// One cell in write mode 2: per scan line, all eight pixels take the
+// background, then the glyph's pixels take the foreground over the
+// background now in the latches.
+void DrawCell(Machine& machine, uint16_t segment, uint16_t cell, FarPtr glyph, uint16_t height,
+              uint8_t foreground, uint8_t background) {
+  SetGraphics(machine, platform::kGcMode, kWriteMode2);
+  SetSequencer(machine, platform::kSeqMapMask, kAllPlanes);
+  uint16_t offset = cell;
+  for (uint16_t line = 0; line < height; ++line) {
+    const uint32_t address = VideoAddress(segment, offset);
+    SetGraphics(machine, platform::kGcBitMask, kAllBits);
+    machine.memory().Read8(address);
+    machine.memory().Write8(address, background);
+    SetGraphics(machine, platform::kGcBitMask, ByteAt(machine, glyph, line));
+    machine.memory().Read8(address);
+    machine.memory().Write8(address, foreground);
+    offset = static_cast<uint16_t>(offset + kBytesPerLine);
+  }
+}
+
+}  // namespace
+
+void GraphicsText(Machine& machine, const DisplayDescriptor& display, uint16_t row, uint16_t col,
+                  const StringDescriptor& text, uint16_t colour) {
+  const uint8_t foreground = static_cast<uint8_t>(colour);
+  const uint8_t background = static_cast<uint8_t>(colour >> 8);
+
+  // 1. The first cell's top scan line.
+  const uint16_t segment = display.segment;
+  const uint16_t line_bytes = display.bytes_per_line;
+  uint16_t height = CharacterHeight(machine);
+  const FarPtr font = machine.GetVector(kGraphicsFontVector);
+  uint16_t cell = static_cast<uint16_t>((row - 1) * line_bytes * height + (col - 1));
+
+  // 2. An empty string draws nothing.
+  const uint16_t length = text.length;
+  if (length != 0) {
+    // 3. The first chunk runs at most to column 80.
+    const uint16_t columns_left = static_cast<uint16_t>(line_bytes - (col - 1));
+    uint16_t chunk = length;
+    uint16_t waiting = 0;
+    if (length >= columns_left) {
+      chunk = columns_left;
+      waiting = static_cast<uint16_t>(length - columns_left);
+    }
+    uint16_t next = 0;  // index of the next character in the string
+    for (;;) {
+      // 4. The chunk, one cell after another along the row.
+      for (uint16_t i = 0; i < chunk; ++i, ++next) {
+        const uint8_t code = ByteAt(machine, text.text, next);
+        height = CharacterHeight(machine);
+        const FarPtr glyph{font.segment, static_cast<uint16_t>(font.offset + code * height)};
+        DrawCell(machine, segment, cell, glyph, height, foreground, background);
+        ++cell;
+      }
+      if (waiting == 0) break;
+      // 5. The chunk ended in column 80, so the cell offset is at the row's
+      //    second scan line; the rest of the row's cells bring it to
+      //    column 1 of the next row.
+      chunk = std::min(waiting, line_bytes);
+      waiting = static_cast<uint16_t>(waiting - chunk);
+      height = CharacterHeight(machine);
+      cell = static_cast<uint16_t>(cell + line_bytes * (height - 1));
+    }
+  }
+
+  // 6. The map mask is already 0Fh.
+  SetGraphics(machine, platform::kGcBitMask, kAllBits);
+  SetGraphics(machine, platform::kGcMode, kWriteMode0);
+  SetGraphics(machine, platform::kGcDataRotate, kReplace);
+  SetGraphics(machine, platform::kGcColourDontCare, kAllPlanes);
+}
+
+}  // namespace kn::planar

@@ -1,0 +1,21 @@
+// Moves a byte-aligned block of the planar page, all four planes of it, to
+// or from an off-screen store in video memory, one read and one write a
+// byte through the latches.
+#pragma once
+
+#include <cstdint>
+
+#include "planar/display.h"
+#include "platform/machine.h"
+
+namespace kn::planar {
+
+// Direction 0 captures the block of `width` bytes by `height` scan lines
+// whose top-left byte is at `byte_column` of scan line `y` into the store;
+// any other direction puts the store back there. The store is a segment
+// inside the A000h window; the block lies packed in it, row after row.
+void LatchCopy(platform::Machine& machine, const DisplayDescriptor& display, uint16_t byte_column,
+               uint16_t y, uint16_t width, uint16_t height, uint16_t store_segment,
+               uint16_t direction);
+
+}  // namespace kn::planar

@@ -1,0 +1,217 @@
+#include "planar/graphics_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "planar/kit_test_support.h"
+#include "platform/bios_data_area.h"
+#include "platform/font.h"
+
+namespace kn::planar {
+namespace {
+
+using kit_test::ColourGrid;
+using kit_test::Gc;
+using kit_test::Seq;
+
+// Where the tests keep their strings and their own font.
+constexpr platform::FarPtr kTextAt{0x3000, 0x0100};
+constexpr platform::FarPtr kFixtureFont{0x3000, 0x1000};
+
+constexpr uint32_t kCharHeightAddress =
+    platform::Linear(platform::kBdaSegment, platform::bda::kCharHeight);
+
+class GraphicsTextTest : public kit_test::PlanarMachineTest {
+ protected:
+  StringDescriptor PutText(std::string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+      machine_.memory().Write8(kTextAt.Linear() + static_cast<uint32_t>(i),
+                               static_cast<uint8_t>(text[i]));
+    }
+    return {static_cast<uint16_t>(text.size()), kTextAt};
+  }
+
+  void Text(uint16_t row, uint16_t col, std::string_view text, uint16_t colour) {
+    GraphicsText(machine_, kDisplay, row, col, PutText(text), colour);
+  }
+
+  // Paints into `grid` the cell at (row, col) as the 8x16 font draws `code`.
+  static void ExpectCell(ColourGrid& grid, int row, int col, uint8_t code, uint16_t colour) {
+    for (int line = 0; line < platform::kGlyphHeight; ++line) {
+      const uint8_t bits = platform::kFont8x16[code * platform::kGlyphHeight + line];
+      for (int i = 0; i < 8; ++i) {
+        const bool set = (bits & (0x80 >> i)) != 0;
+        grid.at((col - 1) * 8 + i, (row - 1) * 16 + line) =
+            static_cast<uint8_t>(set ? colour & 0x0F : (colour >> 8) & 0x0F);
+      }
+    }
+  }
+};
+
+std::string Letters(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += static_cast<char>('A' + i % 26);
+  return text;
+}
+
+// Cells as (row, column, how many along the row).
+struct CellRun {
+  int row, col, count;
+};
+
+struct WrapCase {
+  const char* name;
+  uint16_t row, col, length;
+  std::vector<CellRun> runs;
+};
+
+TEST_F(GraphicsTextTest, FillsItsCellsAndWrapsAfterColumn80) {
+  const WrapCase cases[] = {
+      {"five from row 3 column 25", 3, 25, 5, {{3, 25, 5}}},
+      {"ten ending in column 80", 5, 71, 10, {{5, 71, 10}}},
+      {"ten from column 75", 4, 75, 10, {{4, 75, 6}, {5, 1, 4}}},
+      {"two from column 80", 7, 80, 2, {{7, 80, 1}, {8, 1, 1}}},
+      {"208 from row 1", 1, 1, 208, {{1, 1, 80}, {2, 1, 80}, {3, 1, 48}}},
+      {"one in the last cell of the page", 30, 80, 1, {{30, 80, 1}}},
+  };
+  for (const WrapCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    machine_.video().SetMode(platform::kBiosModePlanar);
+    const std::string text = Letters(c.length);
+    ColourGrid expected(vga());
+    size_t next = 0;
+    for (const CellRun& run : c.runs) {
+      for (int i = 0; i < run.count; ++i) {
+        ExpectCell(expected, run.row, run.col + i, static_cast<uint8_t>(text[next++]), 0x020F);
+      }
+    }
+    ASSERT_EQ(next, text.size());
+    Text(c.row, c.col, text, 0x020F);
+    EXPECT_TRUE(kit_test::SameColours(expected, ColourGrid(vga())));
+    for (int offset = kit_test::kPageBytes; offset < platform::kPlaneSize; ++offset) {
+      ASSERT_EQ(vga().PeekPacked(static_cast<uint16_t>(offset)), 0u) << "off-screen " << offset;
+    }
+    EXPECT_TRUE(kit_test::InDefaultRegisterState(vga()));
+  }
+}
+
+TEST_F(GraphicsTextTest, CellsAreOpaqueAndNothingAroundThemChanges) {
+  struct ColourCase {
+    uint16_t colour;
+    const char* text;
+  };
+  const ColourCase cases[] = {{0x000F, "Hello"}, {0x020E, "Ab 1_"}, {0x0F00, "\xDB\xB0x|g"}};
+  for (const ColourCase& c : cases) {
+    SCOPED_TRACE(c.colour);
+    kit_test::FillPattern(vga(), c.colour);
+    const kit_test::Planes before = kit_test::Snapshot(vga());
+    ColourGrid expected(vga());
+    for (int i = 0; i < 5; ++i) ExpectCell(expected, 3, 25 + i, uint8_t(c.text[i]), c.colour);
+    Text(3, 25, c.text, c.colour);
+    const ColourGrid after(vga());
+    EXPECT_TRUE(kit_test::SameColours(expected, after));
+    // The five cells are exactly the pixels from (192, 32) to (231, 47).
+    for (int y = 32; y <= 47; ++y) {
+      for (int x = 192; x <= 231; ++x) {
+        const uint8_t colour = after.at(x, y);
+        EXPECT_TRUE(colour == (c.colour & 0x0F) || colour == c.colour >> 8) << x << "," << y;
+      }
+    }
+    EXPECT_TRUE(
+        kit_test::ChangedOffsets(before, kit_test::Snapshot(vga()), kit_test::kPageBytes).empty());
+    EXPECT_TRUE(kit_test::InDefaultRegisterState(vga()));
+  }
+}
+
+TEST_F(GraphicsTextTest, ControlCodesAreGlyphsLikeAnyOther) {
+  const std::string codes = {'\x0D', '\x0A', '\x00', '\x08', '\x07', '\xFF'};
+  ColourGrid expected(vga());
+  for (size_t i = 0; i < codes.size(); ++i) {
+    ExpectCell(expected, 10, 10 + static_cast<int>(i), static_cast<uint8_t>(codes[i]), 0x010E);
+  }
+  Text(10, 10, codes, 0x010E);
+  EXPECT_TRUE(kit_test::SameColours(expected, ColourGrid(vga())));
+}
+
+TEST_F(GraphicsTextTest, EmptyStringDrawsNothingAndRestoresTheRegisters) {
+  kit_test::FillPattern(vga(), 9);
+  const kit_test::Planes before = kit_test::Snapshot(vga());
+  platform::VgaTrace trace;
+  vga().SetTrace(&trace);
+  Text(3, 25, "", 0x000F);
+  const platform::VgaTrace expected = {
+      Gc(platform::kGcBitMask, 0xFF),
+      Gc(platform::kGcMode, 0x00),
+      Gc(platform::kGcDataRotate, 0x00),
+      Gc(platform::kGcColourDontCare, 0x0F),
+  };
+  EXPECT_EQ(trace, expected);
+  EXPECT_EQ(kit_test::Snapshot(vga()), before);
+  EXPECT_TRUE(kit_test::InDefaultRegisterState(vga()));
+}
+
+TEST_F(GraphicsTextTest, PaintsEachScanLineOfACellWithTwoWrites) {
+  platform::VgaTrace trace;
+  vga().SetTrace(&trace);
+  Text(2, 3, "A", 0x040E);
+  platform::VgaTrace expected = {Gc(platform::kGcMode, 0x02), Seq(platform::kSeqMapMask, 0x0F)};
+  for (int line = 0; line < 16; ++line) {
+    const uint16_t offset = static_cast<uint16_t>((16 + line) * 80 + 2);
+    const uint8_t glyph = platform::kFont8x16['A' * 16 + line];
+    expected.push_back(Gc(platform::kGcBitMask, 0xFF));
+    expected.push_back(kit_test::Read(offset));
+    expected.push_back({platform::TraceKind::kWrite, offset, 0x04});
+    expected.push_back(Gc(platform::kGcBitMask, glyph));
+    expected.push_back(kit_test::Read(offset));
+    expected.push_back({platform::TraceKind::kWrite, offset, 0x0E});
+  }
+  for (const platform::TraceOp& op :
+       {Gc(platform::kGcBitMask, 0xFF), Gc(platform::kGcMode, 0x00),
+        Gc(platform::kGcDataRotate, 0x00), Gc(platform::kGcColourDontCare, 0x0F)}) {
+    expected.push_back(op);
+  }
+  // Reads return the read map's plane of the blank page.
+  EXPECT_EQ(trace, expected);
+
+  vga().SetTrace(nullptr);
+  vga().ResetCounters();
+  Text(20, 40, "five!", 0x0007);
+  EXPECT_EQ(vga().counters().writes, 5u * 32);
+  EXPECT_EQ(vga().counters().reads, 5u * 32);
+  EXPECT_EQ(vga().counters().port_writes, 5u * (2 + 32) + 4);
+}
+
+TEST_F(GraphicsTextTest, FollowsTheFontAndCharacterHeightTheBiosHolds) {
+  // An 8-line font of the tests' own: glyph k, line i is k XOR 37 * i.
+  constexpr int kHeight = 8;
+  for (int code = 0; code < 256; ++code) {
+    for (int line = 0; line < kHeight; ++line) {
+      machine_.memory().Write8(kFixtureFont.Linear() + code * kHeight + line,
+                               static_cast<uint8_t>(code ^ (37 * line)));
+    }
+  }
+  machine_.SetVector(0x43, kFixtureFont);
+  machine_.memory().Write16(kCharHeightAddress, kHeight);
+
+  Text(3, 80, "pq", 0x0509);  // column 80 of row 3, then column 1 of row 4
+  const auto pixel = [&](int x, int y) { return vga().PixelColour(x, y); };
+  for (const auto& [code, left, top] :
+       {std::tuple{'p', 79 * 8, 2 * kHeight}, std::tuple{'q', 0, 3 * kHeight}}) {
+    for (int line = 0; line < kHeight; ++line) {
+      const uint8_t bits = static_cast<uint8_t>(code ^ (37 * line));
+      for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(pixel(left + i, top + line), (bits & (0x80 >> i)) ? 9 : 5)
+            << code << " line " << line << " pixel " << i;
+      }
+    }
+  }
+  EXPECT_EQ(pixel(0, 4 * kHeight), 0);  // the cells are 8 lines high
+  EXPECT_TRUE(kit_test::InDefaultRegisterState(vga()));
+}
+
+}  // namespace
+}  // namespace kn::planar

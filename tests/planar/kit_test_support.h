@@ -1,0 +1,200 @@
+// What the kit's tests share: a machine in the planar mode, pages filled
+// with a known pattern, views of the planes and of the access trace.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <sstream>
+#include <vector>
+
+#include "planar/display.h"
+#include "platform/machine.h"
+#include "platform/ports.h"
+#include "platform/vga.h"
+
+namespace kn::kit_test {
+
+inline constexpr int kPageWidth = 640;
+inline constexpr int kPageHeight = 480;
+inline constexpr int kPageBytes = 38'400;
+
+// A machine that has just switched to mode 12h: default registers, blank planes.
+class PlanarMachineTest : public ::testing::Test {
+ protected:
+  PlanarMachineTest() { machine_.video().SetMode(platform::kBiosModePlanar); }
+  platform::Vga& vga() { return machine_.vga(); }
+
+  platform::Machine machine_;
+};
+
+// The registers that hold between calls, as the kit's table gives them.
+inline ::testing::AssertionResult InDefaultRegisterState(const platform::Vga& vga) {
+  std::ostringstream wrong;
+  for (const planar::RegisterSetting& setting : planar::kDefaultRegisterState) {
+    const bool sequencer = setting.index_port == platform::ports::kSequencerIndex;
+    const uint8_t actual =
+        sequencer ? vga.sequencer().reg[setting.index] : vga.graphics().reg[setting.index];
+    if (actual != setting.value) {
+      wrong << (sequencer ? " sequencer " : " graphics ") << int{setting.index} << " is "
+            << std::hex << int{actual} << "h, not " << int{setting.value} << "h;";
+    }
+  }
+  if (wrong.str().empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << wrong.str();
+}
+
+// Every byte of all four planes, visible or not, from a fixed pseudo-random
+// sequence, so that a routine that touches a wrong bit shows it.
+inline void FillPattern(platform::Vga& vga, uint32_t seed) {
+  uint32_t state = seed * 2654435761u + 1;
+  for (int offset = 0; offset < platform::kPlaneSize; ++offset) {
+    for (int plane = 0; plane < 4; ++plane) {
+      state = state * 1664525u + 1013904223u;
+      vga.PokePlane(plane, static_cast<uint16_t>(offset), static_cast<uint8_t>(state >> 24));
+    }
+  }
+}
+
+// Every visible pixel set to one colour.
+inline void FillColour(platform::Vga& vga, uint8_t colour) {
+  for (int offset = 0; offset < kPageBytes; ++offset) {
+    for (int plane = 0; plane < 4; ++plane) {
+      vga.PokePlane(plane, static_cast<uint16_t>(offset), (colour >> plane) & 1 ? 0xFF : 0x00);
+    }
+  }
+}
+
+// All four planes of every offset.
+using Planes = std::vector<uint32_t>;
+inline Planes Snapshot(const platform::Vga& vga) {
+  Planes planes(platform::kPlaneSize);
+  for (int offset = 0; offset < platform::kPlaneSize; ++offset) {
+    planes[offset] = vga.PeekPacked(static_cast<uint16_t>(offset));
+  }
+  return planes;
+}
+
+// The colours of the visible page, row by row.
+class ColourGrid {
+ public:
+  explicit ColourGrid(const platform::Vga& vga) : colours_(kPageWidth * kPageHeight) {
+    for (int y = 0; y < kPageHeight; ++y) {
+      for (int x = 0; x < kPageWidth; ++x) at(x, y) = vga.PixelColour(x, y);
+    }
+  }
+  uint8_t& at(int x, int y) { return colours_[y * kPageWidth + x]; }
+  uint8_t at(int x, int y) const { return colours_[y * kPageWidth + x]; }
+  friend bool operator==(const ColourGrid&, const ColourGrid&) = default;
+
+ private:
+  std::vector<uint8_t> colours_;
+};
+
+// Lists the first few pixels where two pages differ.
+inline ::testing::AssertionResult SameColours(const ColourGrid& expected,
+                                              const ColourGrid& actual) {
+  std::ostringstream differences;
+  int count = 0;
+  for (int y = 0; y < kPageHeight; ++y) {
+    for (int x = 0; x < kPageWidth; ++x) {
+      if (expected.at(x, y) == actual.at(x, y)) continue;
+      if (++count <= 8) {
+        differences << " (" << x << "," << y << ") is " << int{actual.at(x, y)} << " not "
+                    << int{expected.at(x, y)} << ";";
+      }
+    }
+  }
+  if (count == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << count << " pixels differ:" << differences.str();
+}
+
+// Offsets from `first` on whose planes differ between two snapshots.
+inline std::vector<int> ChangedOffsets(const Planes& before, const Planes& after, int first = 0) {
+  std::vector<int> changed;
+  for (int offset = first; offset < platform::kPlaneSize; ++offset) {
+    if (before[offset] != after[offset]) changed.push_back(offset);
+  }
+  return changed;
+}
+
+// One write into the window with the bit mask in force, and whether the
+// access just before it was a read of the same byte (loading the latches).
+struct MaskedWrite {
+  uint16_t offset;
+  uint8_t bit_mask;
+  uint8_t value;
+  bool after_read;
+  friend bool operator==(const MaskedWrite&, const MaskedWrite&) = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const MaskedWrite& w) {
+  return out << "{" << w.offset << ", " << std::hex << int{w.bit_mask} << "h" << std::dec
+             << (w.after_read ? "" : ", no read") << "}";
+}
+
+// Follows the graphics controller's index and bit mask through a trace.
+inline std::vector<MaskedWrite> MaskedWrites(const platform::VgaTrace& trace) {
+  std::vector<MaskedWrite> writes;
+  uint8_t index = 0;
+  uint8_t bit_mask = 0xFF;
+  const platform::TraceOp* previous = nullptr;
+  for (const platform::TraceOp& op : trace) {
+    switch (op.kind) {
+      case platform::TraceKind::kOut8:
+        if (op.address == platform::ports::kGraphicsIndex) index = static_cast<uint8_t>(op.value);
+        if (op.address == platform::ports::kGraphicsData && index == platform::kGcBitMask) {
+          bit_mask = static_cast<uint8_t>(op.value);
+        }
+        break;
+      case platform::TraceKind::kOut16:
+        if (op.address == platform::ports::kGraphicsIndex) {
+          index = static_cast<uint8_t>(op.value);
+          if (index == platform::kGcBitMask) bit_mask = static_cast<uint8_t>(op.value >> 8);
+        }
+        break;
+      case platform::TraceKind::kWrite: {
+        const bool after_read = previous != nullptr &&
+                                previous->kind == platform::TraceKind::kRead &&
+                                previous->address == op.address;
+        writes.push_back({op.address, bit_mask, static_cast<uint8_t>(op.value), after_read});
+        break;
+      }
+      default:
+        break;
+    }
+    previous = &op;
+  }
+  return writes;
+}
+
+// A trace with the values of window reads and writes cleared, for
+// comparing register sequences and addresses only.
+inline platform::VgaTrace WithoutMemoryValues(platform::VgaTrace trace) {
+  for (platform::TraceOp& op : trace) {
+    if (op.kind == platform::TraceKind::kRead || op.kind == platform::TraceKind::kWrite)
+      op.value = 0;
+  }
+  return trace;
+}
+
+// Trace entries for expectations.
+inline platform::TraceOp Gc(uint8_t index, uint8_t value) {
+  return {platform::TraceKind::kOut16, platform::ports::kGraphicsIndex,
+          static_cast<uint16_t>(index | value << 8)};
+}
+inline platform::TraceOp Seq(uint8_t index, uint8_t value) {
+  return {platform::TraceKind::kOut16, platform::ports::kSequencerIndex,
+          static_cast<uint16_t>(index | value << 8)};
+}
+inline platform::TraceOp Out8(uint16_t port, uint8_t value) {
+  return {platform::TraceKind::kOut8, port, value};
+}
+inline platform::TraceOp Read(uint16_t offset) {
+  return {platform::TraceKind::kRead, offset, 0};
+}
+inline platform::TraceOp Write(uint16_t offset) {
+  return {platform::TraceKind::kWrite, offset, 0};
+}
+
+}  // namespace kn::kit_test
