@@ -22,8 +22,9 @@ inline constexpr std::array<uint8_t, 16> kDefaultPalette = {
     0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
     0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
 
-// Modes the ROM lists as supported, one bit each from mode 00h.
-inline constexpr std::array<uint8_t, 3> kSupportedModes = {0x7F, 0xE0, 0x0F};
+// Modes the ROM lists as supported, one bit each from mode 00h: the two
+// modes this adapter sets, 03h and 12h, and no others.
+inline constexpr std::array<uint8_t, 3> kSupportedModes = {0x08, 0x00, 0x04};
 inline constexpr uint8_t kPlanarModeBit = 0x04;  // mode 12h in byte 2
 
 constexpr Rgb6 EgaColour(int i) {
@@ -131,7 +132,7 @@ void BiosVideo::ScrollUp(uint8_t lines, uint8_t attribute, uint8_t top, uint8_t 
   int height = bottom - top + 1;
   if (lines == 0 || lines > height) lines = static_cast<uint8_t>(height);
   if (!InText()) {
-    ScrollPlanar(lines, top, bottom);
+    ScrollPlanar(lines, attribute, top, left, bottom, right);
     return;
   }
   Vga& vga = machine_.vga();
@@ -152,20 +153,21 @@ void BiosVideo::ScrollUp(uint8_t lines, uint8_t attribute, uint8_t top, uint8_t 
       }
     }
   }
-  // Planar fills use the attribute as the colour; see ScrollPlanar.
-  (void)attribute;
 }
 
-void BiosVideo::ScrollPlanar(int lines, int top, int bottom) {
+// In the planar mode the window's columns are byte columns of 8 pixels,
+// and the rows that come free take the attribute as their colour.
+void BiosVideo::ScrollPlanar(int lines, uint8_t colour, int top, int left, int bottom,
+                             int right) {
   Vga& vga = machine_.vga();
   int first = top * kGlyphHeight;
   int last = (bottom + 1) * kGlyphHeight;  // one past
   int shift = lines * kGlyphHeight;
   for (int y = first; y < last; ++y) {
-    for (int x = 0; x < kColumns; ++x) {
+    for (int x = left; x <= right; ++x) {
       auto to = static_cast<uint16_t>(y * kColumns + x);
       for (int p = 0; p < 4; ++p) {
-        uint8_t value = 0;
+        uint8_t value = (colour >> p) & 1 ? 0xFF : 0x00;
         if (y + shift < last) value = vga.PeekPlane(p, static_cast<uint16_t>((y + shift) * kColumns + x));
         vga.PokePlane(p, to, value);
       }

@@ -85,7 +85,7 @@ class BiosVideo {
   void SetBda16(uint16_t offset, uint16_t value);
   bool InText();
   void DrawGlyph(uint8_t ch, int row, int column, uint8_t colour);
-  void ScrollPlanar(int lines, int top, int bottom);
+  void ScrollPlanar(int lines, uint8_t colour, int top, int left, int bottom, int right);
 
   Machine& machine_;
   bool has_planar_mode_;

@@ -81,8 +81,9 @@ bool Dos::CriticalError(uint8_t code, bool character_device) {
   regs.ax = static_cast<uint16_t>(flags << 8 | kDefaultDrive);
   regs.di = code;
   machine_.Interrupt(kCriticalErrorVector);
-  // With no handler to decide, the call fails.
-  return regs.al() != critical::kIgnore;
+  // Ignore carries on as if nothing happened; retry repeats the operation,
+  // which finds the device well again. Fail and abort fail the call.
+  return regs.al() != critical::kIgnore && regs.al() != critical::kRetry;
 }
 
 // Finds each part of the name in its folder without regard to case, as

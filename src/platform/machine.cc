@@ -93,7 +93,15 @@ uint8_t Machine::In8(uint16_t port) {
 }
 
 MachineTime Machine::NextEventTime() const {
-  return std::min(pit_.next_irq0(), keyboard_controller_.next_time());
+  return std::min(pit_.next_irq0(), NextKeyboardTime());
+}
+
+MachineTime Machine::NextKeyboardTime() const {
+  // The controller holds the next byte while the last one waits unread
+  // behind an IRQ1 that has not been served (masked, or interrupts off).
+  if (pic_.requested(kIrqKeyboard)) return kNever;
+  // A byte sent for a time already past arrives now.
+  return std::max(keyboard_controller_.next_time(), now_);
 }
 
 uint64_t Machine::Activity() const {
@@ -124,7 +132,7 @@ void Machine::RunUntil(MachineTime time) {
   DeliverInterrupts();
   for (;;) {
     MachineTime next = NextEventTime();
-    if (next > time) break;
+    if (next == kNever || next > time) break;
     now_ = next;
     if (pit_.next_irq0() == next) {
       pit_.OnIrq0(next);

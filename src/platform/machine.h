@@ -99,6 +99,7 @@ class Machine {
 
  private:
   void DeliverInterrupts();
+  MachineTime NextKeyboardTime() const;
 
   MachineConfig config_;
   Vga vga_;

@@ -160,6 +160,10 @@ void Vga::Out8(uint16_t port, uint8_t value) {
   ++counters_.port_writes;
   ++generation_;
   Record(TraceKind::kOut8, port, value);
+  WritePort(port, value);
+}
+
+void Vga::WritePort(uint16_t port, uint8_t value) {
   switch (port) {
     case ports::kSequencerIndex: seq_.index = value; break;
     case ports::kGraphicsIndex: gc_.index = value; break;
@@ -206,16 +210,10 @@ void Vga::Out16(uint16_t port, uint16_t value) {
   ++counters_.port_writes;
   ++generation_;
   Record(TraceKind::kOut16, port, value);
-  // Low byte to the index port, high byte to the data port after it.
-  uint8_t index = static_cast<uint8_t>(value);
-  uint8_t data = static_cast<uint8_t>(value >> 8);
-  if (port == ports::kSequencerIndex) {
-    seq_.index = index;
-    WriteIndexed(ports::kSequencerData, data);
-  } else if (port == ports::kGraphicsIndex) {
-    gc_.index = index;
-    WriteIndexed(ports::kGraphicsData, data);
-  }
+  // Low byte to the port, high byte to the port after it: at an index port
+  // that sets index and data at once.
+  WritePort(port, static_cast<uint8_t>(value));
+  WritePort(port + 1, static_cast<uint8_t>(value >> 8));
 }
 
 void Vga::WriteIndexed(uint16_t data_port, uint8_t value) {

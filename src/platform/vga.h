@@ -118,6 +118,7 @@ class Vga {
   uint64_t generation() const { return generation_; }
 
  private:
+  void WritePort(uint16_t port, uint8_t value);  // one byte, not counted or recorded
   void WriteIndexed(uint16_t data_port, uint8_t value);
   void Record(TraceKind kind, uint16_t address, uint16_t value) {
     if (trace_ != nullptr) trace_->push_back({kind, address, value});
