@@ -3,16 +3,18 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
+#include "console/source_location.h"
 #include <stdexcept>
 
 namespace kn::console {
+
+using kn::SourceLocation;
 
 // The place of a call in the script, reported as segment:offset.
 struct CallSite {
   uint16_t segment = 0;
   uint16_t offset = 0;
-  static CallSite Of(const std::source_location& where);
+  static CallSite Of(const SourceLocation& where);
 };
 
 class RuntimeError : public std::runtime_error {
@@ -27,7 +29,7 @@ class RuntimeError : public std::runtime_error {
 };
 
 [[noreturn]] void RaiseRuntimeError(uint16_t number,
-                                    std::source_location where = std::source_location::current());
+                                    SourceLocation where = SourceLocation::current());
 
 // Error numbers the services raise.
 namespace error {

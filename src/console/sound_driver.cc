@@ -93,7 +93,7 @@ uint8_t NoteQueue::TakeByte() {
 SoundDriver::SoundDriver(platform::Machine& machine)
     : machine_(machine), handler_(machine.InstallHandler([this] { OnTimerInterrupt(); })) {}
 
-void SoundDriver::Beep(uint16_t frequency, float duration, std::source_location where) {
+void SoundDriver::Beep(uint16_t frequency, float duration, kn::SourceLocation where) {
   // Negative (or not a number): refused; zero: silence.
   if (!(duration >= 0.0f)) RaiseRuntimeError(error::kIllegalFunctionCall, where);
   if (duration == 0.0f) {

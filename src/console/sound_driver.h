@@ -4,7 +4,7 @@
 
 #include <array>
 #include <cstdint>
-#include <source_location>
+#include "console/source_location.h"
 
 #include "platform/address.h"
 #include "platform/machine.h"
@@ -58,7 +58,7 @@ class SoundDriver {
   // Queues a note and returns at once; errors are run-time errors.
   // `duration` is in BIOS ticks; frequency 0 is a rest.
   void Beep(uint16_t frequency, float duration,
-            std::source_location where = std::source_location::current());
+            kn::SourceLocation where = kn::SourceLocation::current());
   // Speaker off, queue emptied, timer vector and PIT channel 0 restored.
   void Stop();
   // The driver is installed on the timer vector.

@@ -38,7 +38,7 @@ constexpr std::array<planar::RegisterSetting, 7> kRestore = {{
     {platform::ports::kGraphicsIndex, platform::kGcMode, planar::kWriteMode0},
 }};
 
-[[noreturn]] void Refuse(const std::source_location& where) {
+[[noreturn]] void Refuse(const kn::SourceLocation& where) {
   console::RaiseRuntimeError(console::error::kIllegalFunctionCall, where);
 }
 
@@ -99,7 +99,7 @@ void PutPlaneRow(Machine& machine, const Span& span, FarPtr source, uint16_t pag
 }  // namespace
 
 void PutImage(Machine& machine, const console::GraphicsWindow& window, int16_t x, int16_t y,
-              const PictureArray& picture, uint16_t action, std::source_location where) {
+              const PictureArray& picture, uint16_t action, kn::SourceLocation where) {
   // 1. Mode.
   if (!window.graphics_mode) Refuse(where);
 

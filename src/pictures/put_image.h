@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
+#include "console/source_location.h"
 
 #include "console/graphics_window.h"
 #include "pictures/picture_array.h"
@@ -25,6 +25,6 @@ inline constexpr uint16_t kActionXor = 4;
 // Leaves the default register state, with read map select at plane 3.
 void PutImage(platform::Machine& machine, const console::GraphicsWindow& window, int16_t x,
               int16_t y, const PictureArray& picture, uint16_t action,
-              std::source_location where = std::source_location::current());
+              kn::SourceLocation where = kn::SourceLocation::current());
 
 }  // namespace kn::pictures

@@ -7,7 +7,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
-#include <source_location>
+#include "console/source_location.h"
 #include <string>
 #include <vector>
 
@@ -329,7 +329,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST_F(SoundDriverTest, ErrorNamesTheCallerOfBeep) {
-  std::source_location where = std::source_location::current();
+  kn::SourceLocation where = kn::SourceLocation::current();
   try {
     driver_.Beep(20, 1.0f, where);
     FAIL() << "no error";

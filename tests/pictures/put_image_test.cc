@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <source_location>
+#include "console/source_location.h"
 #include <vector>
 
 #include "console/runtime_error.h"
@@ -287,7 +287,7 @@ TEST_F(PutImageTest, RefusesAnActionOutsideTheFive) {
 
 TEST_F(PutImageTest, ReportsTheCallersPlace) {
   WriteRecord(machine_, kTestArray, 8, 8);
-  const std::source_location here = std::source_location::current();
+  const kn::SourceLocation here = kn::SourceLocation::current();
   try {
     PutImage(machine_, kPage, -1, 0, kTestArray, kActionReplace, here);
     FAIL() << "no error";

@@ -1,0 +1,68 @@
+// Keys: ReadKey never waits; keys come as strings of one byte (a
+// character) or two (00h and a scan code). The keyboard hook sits in front
+// of the BIOS keyboard handler and ends a pause at any key press.
+#include <algorithm>
+
+#include "console/console.h"
+#include "platform/ports.h"
+
+namespace kn::console {
+namespace {
+
+inline constexpr uint8_t kExtendedMarker = 0x00;
+// Character codes that the enhanced keyboard's BIOS gives its grey keys.
+inline constexpr uint8_t kGreyKeyCode = 0xE0;
+inline constexpr uint8_t kGreyKeyCodeAlt = 0xF0;
+// Port 60h bytes from here up are break codes or the E0h/E1h prefixes.
+inline constexpr uint8_t kFirstNonMakeCode = 0x80;
+inline constexpr int32_t kLastCharCode = 255;
+
+KeyString KeyStringOf(uint16_t word, bool enhanced) {
+  auto ch = static_cast<uint8_t>(word);
+  auto scan = static_cast<uint8_t>(word >> 8);
+  bool grey = enhanced && (ch == kGreyKeyCode || ch == kGreyKeyCodeAlt) && scan != 0;
+  if (ch != 0 && !grey) return KeyString(1, static_cast<char>(ch));
+  // Extended keys, and Ctrl-Break as 00h 00h.
+  return KeyString{static_cast<char>(kExtendedMarker), static_cast<char>(scan)};
+}
+
+}  // namespace
+
+KeyString Console::ReadKey() {
+  platform::BiosKeyboard& keyboard = machine_.keyboard();
+  if (!look_ahead_) {
+    if (!keyboard.CheckKey(enhanced_keyboard_)) return {};
+    look_ahead_ = keyboard.ReadKey(enhanced_keyboard_);
+  }
+  uint16_t word = *look_ahead_;
+  look_ahead_.reset();
+  return KeyStringOf(word, enhanced_keyboard_);
+}
+
+KeyString Console::CharString(int32_t code, SourceLocation where) {
+  if (code < 0 || code > kLastCharCode) RaiseRuntimeError(error::kIllegalFunctionCall, where);
+  return KeyString(1, static_cast<char>(code));
+}
+
+std::strong_ordering Console::CompareStrings(std::string_view a, std::string_view b) {
+  size_t common = std::min(a.size(), b.size());
+  for (size_t i = 0; i < common; ++i) {
+    auto x = static_cast<uint8_t>(a[i]);
+    auto y = static_cast<uint8_t>(b[i]);
+    if (x != y) return x <=> y;
+  }
+  return a.size() <=> b.size();
+}
+
+void Console::OnKeyboardInterrupt() {
+  if (pause_flag_) {
+    uint8_t byte = machine_.In8(platform::ports::kKeyboardData);
+    if (byte < kFirstNonMakeCode) {
+      countdown_running_ = false;
+      pause_flag_ = false;
+    }
+  }
+  machine_.CallFar(old_keyboard_);
+}
+
+}  // namespace kn::console

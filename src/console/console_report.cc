@@ -1,0 +1,55 @@
+// The run-time error report: one line through DOS at wherever the cursor
+// is, in whichever mode is set, then the exit procedure with its prompt.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "console/console.h"
+#include "console/messages.h"
+
+namespace kn::console {
+namespace {
+
+std::string AddressText(CallSite site) {
+  char text[10];
+  std::snprintf(text, sizeof text, "%04X:%04X", unsigned{site.segment}, unsigned{site.offset});
+  return text;
+}
+
+std::string MessageFor(uint16_t number) {
+  const auto& printable = messages::kPrintableErrors;
+  if (std::find(printable.begin(), printable.end(), number) == printable.end()) {
+    return std::string(messages::kUnprintable);
+  }
+  std::string message(messages::kError);
+  message[messages::kErrorDigitsAt] = static_cast<char>('0' + number / 10);
+  message[messages::kErrorDigitsAt + 1] = static_cast<char>('0' + number % 10);
+  return message;
+}
+
+}  // namespace
+
+void Console::PrintThroughDos(std::string_view text) {
+  for (char c : text) machine_.dos().DirectConsoleOutput(static_cast<uint8_t>(c));
+}
+
+void Console::ReportRuntimeError(const RuntimeError& error) {
+  error_number_ = error.number();
+  exit_code_ = 255;
+  std::string address = AddressText(error.site());
+  if (observer_ != nullptr) observer_->OnRuntimeError(error_number_, address);
+
+  PrintThroughDos(messages::kNewLine);
+  PrintThroughDos(MessageFor(error_number_));
+  PrintThroughDos(messages::kIn);
+  PrintThroughDos(messages::kModule);
+  PrintThroughDos(messages::kModuleName);
+  PrintThroughDos(messages::kAtAddress);
+  PrintThroughDos(address);
+  PrintThroughDos(messages::kNewLine);
+
+  CloseOpenFiles();
+  RunExitProcedure(true);
+}
+
+}  // namespace kn::console

@@ -1,0 +1,162 @@
+// Screen modes, clearing and the cursor. The hardware cursor stays hidden
+// for the whole run; the console keeps its own row and column and sets the
+// BIOS cursor wherever it moves.
+#include <array>
+
+#include "console/bios_modes.h"
+#include "console/console.h"
+#include "console/palette.h"
+#include "platform/bios_data_area.h"
+
+namespace kn::console {
+namespace {
+
+using platform::Linear;
+
+inline constexpr uint16_t kHiddenCursor = 0x2707;  // start line 27h: bit 5 switches it off
+inline constexpr uint8_t kTextFill = 0x07;
+inline constexpr uint8_t kPlanarFill = 0x00;
+inline constexpr uint8_t k400ScanLines = 2;
+inline constexpr uint16_t kEquipmentVideoBits = 0x30;
+inline constexpr uint16_t kEquipmentColour80 = 0x20;
+inline constexpr Rgb6 kBlack = {0, 0, 0};
+inline constexpr uint8_t kPlanarBorderDac = 16;
+
+struct ModeSetting {
+  int16_t mode;
+  uint8_t bios_mode;
+  int columns;
+  int rows;
+};
+
+inline constexpr std::array<ModeSetting, 2> kModeSettings = {{
+    {kTextMode, platform::kBiosModeText, 80, 25},
+    {kPlanarMode, platform::kBiosModePlanar, 80, 30},
+}};
+
+inline constexpr GraphicsWindow kWholePage = {true, 0, 0, 639, 479};
+
+const ModeSetting* SettingOf(int16_t mode) {
+  for (const ModeSetting& setting : kModeSettings) {
+    if (setting.mode == mode) return &setting;
+  }
+  return nullptr;
+}
+
+constexpr std::array<uint8_t, 17> WithBorder(const std::array<uint8_t, 16>& palette,
+                                             uint8_t border) {
+  std::array<uint8_t, 17> values{};
+  for (size_t i = 0; i < palette.size(); ++i) values[i] = palette[i];
+  values[16] = border;
+  return values;
+}
+
+inline constexpr std::array<uint8_t, 17> kTextRegisters =
+    WithBorder(kTextModePalette, kTextModeBorder);
+inline constexpr std::array<uint8_t, 17> kPlanarRegisters =
+    WithBorder(kPlanarModePalette, kPlanarModeBorder);
+
+}  // namespace
+
+void Console::SetScreenMode(int16_t mode, SourceLocation where) {
+  const ModeSetting* setting = SettingOf(mode);
+  if (setting == nullptr) RaiseRuntimeError(error::kIllegalFunctionCall, where);
+  if (mode == screen_mode_ && bios_mode_ == setting->bios_mode && columns_ == setting->columns &&
+      rows_ == setting->rows) {
+    NoteScreenUse();
+    return;  // already there: the screen keeps its content
+  }
+  if (mode == kPlanarMode && !planar_allowed_) {
+    RaiseRuntimeError(error::kIllegalFunctionCall, where);
+  }
+  NoteScreenUse();
+  machine_.video().SetCursorShape(kHiddenCursor);
+  SetBiosMode(setting->bios_mode);
+  screen_mode_ = mode;
+  // The BIOS mode set leaves the VGA registers in the state the kit expects.
+  window_ = mode == kPlanarMode ? kWholePage : GraphicsWindow{};
+}
+
+// The part of a mode change that the end of the run repeats when it puts
+// the starting mode back.
+void Console::SetBiosMode(uint8_t bios_mode) {
+  platform::BiosVideo& video = machine_.video();
+  bool text = IsTextBiosMode(bios_mode);
+  if (vga_) {
+    if (text) video.SelectScanLines(k400ScanLines);
+    uint32_t equipment = Linear(platform::kBdaSegment, platform::bda::kEquipment);
+    platform::Memory& memory = machine_.memory();
+    memory.Write16(equipment,
+                   static_cast<uint16_t>((memory.Read16(equipment) & ~kEquipmentVideoBits) |
+                                         kEquipmentColour80));
+    video.SetGreyScaleSumming(false);
+  }
+  video.SetMode(bios_mode);  // bit 7 clear: video memory is cleared
+
+  platform::VideoModeInfo info = video.GetMode();
+  platform::FontInfo font = video.GetFontInfo();
+  bios_mode_ = static_cast<uint8_t>(info.mode & 0x7F);
+  columns_ = info.columns;
+  rows_ = font.rows_minus_one + 1;
+  fill_ = IsTextBiosMode(bios_mode_) ? kTextFill : kPlanarFill;
+  WriteLastRow();
+  MoveCursor(1, 1);
+  LoadPalette();
+}
+
+void Console::LoadPalette() {
+  platform::BiosVideo& video = machine_.video();
+  if (bios_mode_ == platform::kBiosModePlanar) {
+    video.SetDacRegister(kPlanarBorderDac, kBlack);
+    video.SetAllPaletteRegisters(kPlanarRegisters);
+    video.SetDacBlock(0, kPlanarModeDac);
+  } else if (IsTextBiosMode(bios_mode_) && colour_ega_or_vga_) {
+    video.SetAllPaletteRegisters(kTextRegisters);
+  }
+}
+
+void Console::NoteScreenUse() {
+  if (screen_used_) return;
+  screen_used_ = true;
+  if (screen_mode_ == kTextMode) LoadPalette();
+}
+
+void Console::MoveCursor(int row, int column) {
+  cursor_row_ = row;
+  cursor_column_ = column;
+  platform::BiosVideo& video = machine_.video();
+  video.SetCursorPosition(video.GetMode().page, static_cast<uint8_t>(row - 1),
+                          static_cast<uint8_t>(column - 1));
+  video.SetCursorShape(kHiddenCursor);
+}
+
+// The last row lies outside the text viewport; scrolling never reaches it.
+void Console::WriteLastRow() {
+  platform::BiosVideo& video = machine_.video();
+  uint8_t page = video.GetMode().page;
+  video.SetCursorPosition(page, static_cast<uint8_t>(rows_ - 1), 0);
+  video.WriteCharAndAttribute(' ', page, fill_, static_cast<uint16_t>(columns_));
+}
+
+void Console::ClearScreen(int16_t kind, SourceLocation where) {
+  if (kind != kWholeScreen) RaiseRuntimeError(error::kIllegalFunctionCall, where);
+  NoteScreenUse();
+  ClearWholeScreen();
+}
+
+void Console::ClearWholeScreen() {
+  machine_.video().ScrollUp(0, fill_, 0, 0, static_cast<uint8_t>(rows_ - 2),
+                            static_cast<uint8_t>(columns_ - 1));
+  WriteLastRow();
+  MoveCursor(1, 1);
+}
+
+void Console::LocateCursor(int16_t row, int16_t column, SourceLocation where) {
+  if (row < 1 || row > rows_ || column < 1 || column > columns_) {
+    RaiseRuntimeError(error::kIllegalFunctionCall, where);
+  }
+  NoteScreenUse();
+  MoveCursor(row, column);
+}
+
+}  // namespace kn::console

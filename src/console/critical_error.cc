@@ -1,0 +1,82 @@
+// Critical errors: DOS calls INT 24h when a disk or device fails during a
+// file operation. The handler never lets DOS ask "abort, retry, fail": it
+// closes the file the failing service holds and raises a run-time error
+// for the call of the script that the service serves.
+#include <array>
+
+#include "console/console.h"
+
+namespace kn::console {
+namespace {
+
+enum class Device : uint8_t { kAny, kDisk, kCharacter };
+
+struct CriticalErrorRow {
+  uint8_t code;  // as DOS gives it in DI
+  Device device;
+  uint16_t number;
+};
+
+inline constexpr std::array<CriticalErrorRow, 7> kCriticalErrors = {{
+    {platform::critical::kWriteProtected, Device::kAny, error::kPermissionDenied},
+    {platform::critical::kUnknownUnit, Device::kAny, error::kDeviceUnavailable},
+    {platform::critical::kOutOfPaper, Device::kAny, error::kOutOfPaper},
+    {platform::critical::kWriteFault, Device::kAny, error::kDeviceFault},
+    {platform::critical::kNotReady, Device::kDisk, error::kDiskNotReady},
+    {platform::critical::kUnknownMedia, Device::kDisk, error::kDiskMediaError},
+    {platform::critical::kNotReady, Device::kCharacter, error::kDeviceTimeout},
+}};
+inline constexpr uint16_t kOtherCriticalError = error::kDeviceIoError;
+inline constexpr uint8_t kFirstDosWithSharing = 3;
+
+}  // namespace
+
+Console::FileCall::FileCall(Console& console, SourceLocation where) : console_(console) {
+  console_.file_call_ = where;
+}
+
+Console::FileCall::~FileCall() {
+  console_.file_call_.reset();
+}
+
+void Console::FileCall::Opened(uint16_t handle) {
+  console_.open_file_ = handle;
+}
+
+void Console::FileCall::Closed() {
+  console_.open_file_.reset();
+}
+
+void Console::CloseOpenFiles() {
+  if (!open_file_) return;
+  uint16_t handle = *open_file_;
+  open_file_.reset();
+  machine_.dos().Close(handle);
+}
+
+void Console::OnCriticalError() {
+  platform::Dos& dos = machine_.dos();
+  platform::Registers& registers = machine_.registers();
+  auto code = static_cast<uint8_t>(registers.di);
+  Device device = (registers.ah() & platform::critical::kCharacterDevice) != 0 ? Device::kCharacter
+                                                                               : Device::kDisk;
+  uint16_t number = kOtherCriticalError;
+  uint16_t extended = dos.GetExtendedError().code;
+  if (dos_major_ >= kFirstDosWithSharing && (extended == platform::dos_error::kSharingViolation ||
+                                             extended == platform::dos_error::kLockViolation)) {
+    number = error::kPermissionDenied;
+  } else {
+    for (const CriticalErrorRow& row : kCriticalErrors) {
+      if (row.code == code && (row.device == Device::kAny || row.device == device)) {
+        number = row.number;
+        break;
+      }
+    }
+    if (code == platform::critical::kWriteProtected) dos.DiskReset();
+  }
+  SourceLocation where = file_call_.value_or(SourceLocation::current());
+  CloseOpenFiles();
+  RaiseRuntimeError(number, where);
+}
+
+}  // namespace kn::console

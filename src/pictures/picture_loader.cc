@@ -1,0 +1,97 @@
+// LoadImageFile: open, one read of the 7-byte header, one read of the L
+// data bytes straight into the destination, close on every road, then the
+// error if there was one.
+#include "pictures/picture_loader.h"
+
+#include <string>
+
+namespace kn::pictures {
+namespace {
+
+using platform::FarPtr;
+
+inline constexpr uint8_t kFirstDosWithSharing = 3;
+inline constexpr uint32_t kSegmentSize = 0x10000;
+// The arrays lie back to back up to here.
+inline constexpr uint32_t kArraysEnd =
+    uint32_t{kPictureSlots.back().offset} + kPictureSlots.back().capacity_bytes();
+
+std::string UpperCase(std::string_view name) {
+  std::string upper(name);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+}  // namespace
+
+PictureLoader::PictureLoader(platform::Machine& machine, console::Console& console)
+    : machine_(machine), console_(console) {}
+
+uint32_t PictureLoader::RoomAt(uint16_t offset) const {
+  if (load_segment_ != kDataSegment) return kSegmentSize - offset;
+  if (const PictureSlot* slot = SlotAt(offset))
+    return static_cast<uint32_t>(slot->capacity_bytes());
+  return offset < kArraysEnd ? kArraysEnd - offset : 0;
+}
+
+uint16_t PictureLoader::OpenErrorNumber(uint16_t dos_error) const {
+  namespace err = console::error;
+  switch (dos_error) {
+    case platform::dos_error::kPathNotFound:
+      return err::kPathNotFound;
+    case platform::dos_error::kTooManyOpenFiles:
+      return err::kTooManyFiles;
+    case platform::dos_error::kAccessDenied: {
+      if (console_.dos_major() >= kFirstDosWithSharing) {
+        uint16_t extended = machine_.dos().GetExtendedError().code;
+        if (extended == platform::dos_error::kSharingViolation ||
+            extended == platform::dos_error::kLockViolation) {
+          return err::kPermissionDenied;
+        }
+      }
+      return err::kPathFileAccessError;
+    }
+    default:
+      return err::kFileNotFound;
+  }
+}
+
+void PictureLoader::LoadImageFile(std::string_view name, uint16_t offset, int16_t offset_given,
+                                  SourceLocation where) {
+  if (offset_given != kOffsetGiven) {
+    console::RaiseRuntimeError(console::error::kIllegalFunctionCall, where);
+  }
+  platform::Dos& dos = machine_.dos();
+  platform::Memory& memory = machine_.memory();
+  console::Console::FileCall call(console_, where);
+
+  uint8_t mode = console_.dos_major() >= kFirstDosWithSharing ? platform::kOpenDenyWrite
+                                                              : platform::kOpenReadOnly;
+  platform::DosResult<uint16_t> opened = dos.Open(UpperCase(name), mode);
+  if (!opened.ok()) console::RaiseRuntimeError(OpenErrorNumber(opened.error), where);
+  uint16_t handle = opened.value;
+  call.Opened(handle);
+
+  bool failed = true;
+  platform::DosResult<uint16_t> header = dos.Read(handle, kHeaderBuffer, kBsaveHeaderSize);
+  if (header.ok() && header.value == kBsaveHeaderSize &&
+      memory.Read8(kHeaderBuffer) == kBsaveIdentifier) {
+    FarPtr length_field{kHeaderBuffer.segment,
+                        static_cast<uint16_t>(kHeaderBuffer.offset + kBsaveLengthField)};
+    uint16_t length = memory.Read16(length_field);
+    // The stored segment and offset play no part: the data go where asked.
+    // A length the destination cannot hold is refused before any byte lands.
+    if (length <= RoomAt(offset)) {
+      platform::DosResult<uint16_t> data = dos.Read(handle, {load_segment_, offset}, length);
+      failed = !data.ok() || data.value < length;
+    }
+  }
+
+  dos.Close(handle);
+  call.Closed();
+  if (failed) console::RaiseRuntimeError(console::error::kBadFileMode, where);
+}
+
+}  // namespace kn::pictures

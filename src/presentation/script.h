@@ -1,0 +1,17 @@
+// What the script's phases use: the machine, the console services and the
+// picture loader, all living for the whole run.
+#pragma once
+
+#include "console/console.h"
+#include "pictures/picture_loader.h"
+#include "platform/machine.h"
+
+namespace kn::presentation {
+
+struct Script {
+  platform::Machine& machine;
+  console::Console& console;
+  pictures::PictureLoader& pictures;
+};
+
+}  // namespace kn::presentation

@@ -1,0 +1,89 @@
+// Title screen and gate: straight-line calls over the tables of the texts
+// and of the start-up loads.
+#include "presentation/title.h"
+
+#include <array>
+#include <compare>
+#include <string_view>
+
+namespace kn::presentation {
+namespace {
+
+struct TextLine {
+  int16_t row;
+  int16_t column;
+  std::string_view text;
+};
+
+// Lines 1 to 6, written before the loads.
+inline constexpr std::array<TextLine, 6> kTitleLines = {{
+    {4, 20, "         KARTOLIN  NOTES"},
+    {7, 17, "A VGA board and color monitor is required"},
+    {8, 20, "    or the program will crash."},
+    {10, 20, "       Press ESC to quit ..."},
+    {11, 20, "    Any Other Key to continue. "},
+    {20, 55, "Loading ...."},
+}};
+
+// Line 7, written over line 6 once the pictures are in.
+inline constexpr TextLine kLoadedLine = {20, 55, "  ..........OK"};
+
+struct StartupLoad {
+  std::string_view file;
+  uint16_t offset;  // the first word of the file's picture array
+  SourceLocation where = SourceLocation::current();  // each load is its own call
+};
+
+inline constexpr std::array<StartupLoad, 5> kStartupLoads = {{
+    {"T1.BAX", 0x0036},
+    {"LOGO.BAX", 0x0AC0},
+    {"T2.BAX", 0x39A2},
+    {"GRAPE.BAX", 0x74F4},
+    {"211.BAX", 0x5DD6},
+}};
+
+// Each file goes to the array the picture table gives it.
+constexpr bool LoadsMatchArrays() {
+  for (const StartupLoad& load : kStartupLoads) {
+    bool found = false;
+    for (const pictures::PictureSlot& slot : pictures::kPictureSlots) {
+      found = found || (slot.offset == load.offset && slot.file == load.file);
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+static_assert(LoadsMatchArrays());
+
+inline constexpr int32_t kUntilKey = 0;
+inline constexpr int32_t kEscCode = 27;
+
+}  // namespace
+
+void TitleScreenAndGate(const Script& script) {
+  console::Console& console = script.console;
+  console.SetScreenMode(console::kTextMode);
+  console.ClearScreen(console::kWholeScreen);
+  for (const TextLine& line : kTitleLines) {
+    console.LocateCursor(line.row, line.column);
+    console.PrintLine(line.text);
+  }
+
+  for (const StartupLoad& load : kStartupLoads) {
+    script.pictures.SetLoadSegment(pictures::kDataSegment);
+    script.pictures.LoadImageFile(load.file, load.offset, pictures::kOffsetGiven, load.where);
+  }
+
+  console.LocateCursor(kLoadedLine.row, kLoadedLine.column);
+  console.PrintLine(kLoadedLine.text);
+
+  // The gate: the oldest key waiting decides, whichever key ended the pause.
+  console.Pause(kUntilKey);
+  console::KeyString key = console.ReadKey();
+  if (std::is_eq(console::Console::CompareStrings(key, console.CharString(kEscCode)))) {
+    console.ClearScreen(console::kWholeScreen);
+    console.EndProgram();
+  }
+}
+
+}  // namespace kn::presentation

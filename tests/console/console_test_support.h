@@ -1,0 +1,202 @@
+// What the console, loader and script tests share: a host that types
+// scripted keys when the program waits for one, views of the text screen,
+// BSAVE fixtures in a folder of their own.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/bios_data_area.h"
+#include "platform/clock.h"
+#include "platform/host.h"
+#include "platform/machine.h"
+
+namespace kn::console_test {
+
+using Bytes = std::vector<uint8_t>;
+
+// Scan-code bytes of a press and release.
+inline const Bytes kEsc = {0x01, 0x81};
+inline const Bytes kSpace = {0x39, 0xB9};
+inline const Bytes kLetterA = {0x1E, 0x9E};
+inline const Bytes kLeftShift = {0x2A, 0xAA};
+inline const Bytes kF1 = {0x3B, 0xBB};
+inline const Bytes kUp = {0xE0, 0x48, 0xE0, 0xC8};
+inline const Bytes kCtrlBreak = {0x1D, 0xE0, 0x46, 0xE0, 0xC6, 0x9D};
+
+inline constexpr platform::MachineTime kTick = platform::kClocksPerTick;
+
+// A wait for a key that no scripted key is left to end.
+struct OutOfKeys : std::runtime_error {
+  OutOfKeys() : std::runtime_error("the program waits for a key and none is left") {}
+};
+
+struct ScriptedKey {
+  Bytes bytes;
+  uint32_t after_ticks = 0;  // ticks to let pass in the wait before typing
+};
+
+// Types the next scripted key at a wait for a key (once `after_ticks` have
+// passed in it); lets time run at every other wait. A wait with no time
+// limit and no key left ends the test's run with OutOfKeys.
+class ScriptedHost : public platform::Host {
+ public:
+  explicit ScriptedHost(std::vector<ScriptedKey> keys = {}) : keys_(keys.begin(), keys.end()) {}
+  static ScriptedHost Typing(const std::vector<Bytes>& keys) {
+    std::vector<ScriptedKey> scripted;
+    for (const Bytes& key : keys) scripted.push_back({key, 0});
+    return ScriptedHost(scripted);
+  }
+
+  platform::MachineTime Idle(platform::Machine& machine, const platform::WaitInfo& wait) override {
+    using platform::WaitKind;
+    if (wait.kind == WaitKind::kKeyPoll) return wait.now;
+    if (wait.kind == WaitKind::kTime) return wait.next_event;
+    if (wait.new_wait) {
+      key_waits_.push_back(wait.kind);
+      wait_start_ = wait.now;
+    }
+    if (!keys_.empty() && wait.now - wait_start_ >= keys_.front().after_ticks * kTick) {
+      machine.keyboard_controller().Send(keys_.front().bytes, wait.now);
+      keys_.pop_front();
+      ++typed_;
+      return wait.now;
+    }
+    if (keys_.empty() && wait.kind == WaitKind::kKey) throw OutOfKeys();
+    return wait.next_event;
+  }
+
+  int typed() const { return typed_; }
+  size_t keys_left() const { return keys_.size(); }
+  // The kind of every wait for a key, in order.
+  const std::vector<platform::WaitKind>& key_waits() const { return key_waits_; }
+
+ private:
+  std::deque<ScriptedKey> keys_;
+  std::vector<platform::WaitKind> key_waits_;
+  platform::MachineTime wait_start_ = 0;
+  int typed_ = 0;
+};
+
+// The text screen of page 0, rows and columns 1-based.
+inline std::string TextAt(platform::Machine& machine, int row, int column, int length) {
+  std::string text;
+  for (int i = 0; i < length; ++i) {
+    auto offset = static_cast<uint16_t>(((row - 1) * 80 + column - 1 + i) * 2);
+    text += static_cast<char>(machine.vga().ReadText(offset));
+  }
+  return text;
+}
+inline std::string Row(platform::Machine& machine, int row) {
+  return TextAt(machine, row, 1, 80);
+}
+inline uint8_t AttributeAt(platform::Machine& machine, int row, int column) {
+  return machine.vga().ReadText(static_cast<uint16_t>(((row - 1) * 80 + column - 1) * 2 + 1));
+}
+// `text` at `column`, blanks elsewhere.
+inline std::string RowWith(int column, const std::string& text) {
+  std::string row(80, ' ');
+  row.replace(column - 1, text.size(), text);
+  return row;
+}
+inline const std::string kBlankRow(80, ' ');
+
+// Fills every cell with a character and attribute that no service writes.
+inline void ScribbleText(platform::Machine& machine) {
+  for (int i = 0; i < 80 * 25; ++i) {
+    machine.vga().WriteText(static_cast<uint16_t>(i * 2), static_cast<uint8_t>('#'));
+    machine.vga().WriteText(static_cast<uint16_t>(i * 2 + 1), 0x1E);
+  }
+}
+
+inline uint16_t BdaWord(platform::Machine& machine, uint16_t offset) {
+  return machine.memory().Peek16(platform::Linear(platform::kBdaSegment, offset));
+}
+// The BIOS cursor of page 0 as 1-based (row, column).
+inline std::pair<int, int> BiosCursor(platform::Machine& machine) {
+  uint16_t word = BdaWord(machine, platform::bda::kCursorPositions);
+  return {(word >> 8) + 1, (word & 0xFF) + 1};
+}
+
+// Runs `body`, which should end the program; the exit code DOS was given.
+template <typename Body>
+int ExitCodeOf(Body&& body) {
+  try {
+    body();
+  } catch (const platform::ProgramExit& exit) {
+    return exit.code;
+  }
+  ADD_FAILURE() << "the program did not end";
+  return -1;
+}
+
+// A BSAVE memory image: identifier, stored segment and offset, length, data.
+struct Bsave {
+  Bytes data;
+  uint8_t identifier = 0xFD;
+  uint16_t stored_segment = 0x2000;
+  uint16_t stored_offset = 0x0000;
+  int32_t length = -1;  // -1: the size of `data`
+  Bytes Encode() const {
+    auto l = static_cast<uint16_t>(length < 0 ? data.size() : length);
+    Bytes file = {identifier,
+                  static_cast<uint8_t>(stored_segment),
+                  static_cast<uint8_t>(stored_segment >> 8),
+                  static_cast<uint8_t>(stored_offset),
+                  static_cast<uint8_t>(stored_offset >> 8),
+                  static_cast<uint8_t>(l),
+                  static_cast<uint8_t>(l >> 8)};
+    file.insert(file.end(), data.begin(), data.end());
+    return file;
+  }
+};
+
+// Bytes that are never all zero, so that a load shows where it wrote.
+inline Bytes Pattern(size_t size, uint32_t seed = 1) {
+  std::mt19937 random(seed);
+  Bytes bytes(size);
+  for (uint8_t& b : bytes) b = static_cast<uint8_t>(random() % 255 + 1);
+  return bytes;
+}
+
+// A folder of its own for each test, removed afterwards.
+class TempFolder {
+ public:
+  TempFolder() {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string("kn-") + test->test_suite_name() + "-" + test->name();
+    for (char& c : name) {
+      if (c == '/') c = '_';
+    }
+    path_ = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  void Write(const std::string& name, const Bytes& bytes) const {
+    std::ofstream out(path_ / name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace kn::console_test

@@ -1,0 +1,80 @@
+// The critical-error handler: the run-time error for each DOS critical
+// error code, raised for the file service's call with its file closed.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "console/console.h"
+#include "console/console_test_support.h"
+#include "console/source_location.h"
+#include "platform/dos.h"
+
+namespace kn::console {
+namespace {
+
+using platform::Machine;
+
+struct Case {
+  uint8_t code;
+  bool character_device;
+  uint16_t number;
+};
+
+inline constexpr std::array<Case, 11> kCases = {{
+    {platform::critical::kWriteProtected, false, 70},
+    {platform::critical::kUnknownUnit, false, 68},
+    {platform::critical::kOutOfPaper, true, 27},
+    {platform::critical::kWriteFault, false, 25},
+    {platform::critical::kWriteFault, true, 25},
+    {platform::critical::kNotReady, false, 71},
+    {platform::critical::kNotReady, true, 24},
+    {platform::critical::kUnknownMedia, false, 72},
+    {platform::critical::kUnknownMedia, true, 57},
+    {platform::critical::kReadFault, false, 57},
+    {platform::critical::kGeneralFailure, false, 57},
+}};
+
+TEST(CriticalError, RaisesByCodeForTheCallAndClosesTheFile) {
+  console_test::TempFolder folder;
+  folder.Write("A.BIN", console_test::Pattern(16));
+  for (const Case& c : kCases) {
+    Machine machine(platform::MachineConfig{.directory = folder.path()});
+    Console console(machine);
+    platform::Dos& dos = machine.dos();
+    SourceLocation where = SourceLocation::current();
+    try {
+      Console::FileCall call(console, where);
+      platform::DosResult<uint16_t> opened = dos.Open("A.BIN", platform::kOpenDenyWrite);
+      ASSERT_TRUE(opened.ok());
+      call.Opened(opened.value);
+      dos.InjectCriticalError(c.code, c.character_device);
+      dos.Read(opened.value, {0x3000, 0}, 4);
+      ADD_FAILURE() << "no error for code " << int{c.code};
+    } catch (const RuntimeError& error) {
+      EXPECT_EQ(error.number(), c.number)
+          << "code " << int{c.code} << " device " << c.character_device;
+      EXPECT_EQ(error.site().segment, CallSite::Of(where).segment);
+      EXPECT_EQ(error.site().offset, CallSite::Of(where).offset);
+    }
+    EXPECT_EQ(dos.open_files(), 0) << "code " << int{c.code};
+  }
+}
+
+TEST(CriticalError, DuringAnOpenThereIsNothingToClose) {
+  console_test::TempFolder folder;
+  folder.Write("A.BIN", console_test::Pattern(16));
+  Machine machine(platform::MachineConfig{.directory = folder.path()});
+  Console console(machine);
+  try {
+    Console::FileCall call(console, SourceLocation::current());
+    machine.dos().InjectCriticalError(platform::critical::kNotReady);
+    machine.dos().Open("A.BIN", platform::kOpenDenyWrite);
+    ADD_FAILURE() << "no error";
+  } catch (const RuntimeError& error) {
+    EXPECT_EQ(error.number(), 71);
+  }
+  EXPECT_EQ(machine.dos().open_files(), 0);
+}
+
+}  // namespace
+}  // namespace kn::console

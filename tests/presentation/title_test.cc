@@ -1,0 +1,305 @@
+// The title screen and the key gate, run from the top as the program runs.
+#include "presentation/title.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/console_test_support.h"
+#include "console/run_observer.h"
+#include "pictures/picture_array.h"
+#include "pictures/picture_loader.h"
+#include "platform/bios_data_area.h"
+#include "presentation/run.h"
+#include "presentation/script.h"
+
+namespace kn::presentation {
+namespace {
+
+using console_test::Bsave;
+using console_test::Bytes;
+using console_test::kBlankRow;
+using console_test::RowWith;
+using console_test::ScriptedHost;
+using platform::Machine;
+using platform::MachineConfig;
+
+// The five start-up files, in load order, and their arrays.
+inline constexpr std::array<pictures::PictureArray, 5> kStartupArrays = {
+    pictures::kT1Array, pictures::kLogoArray, pictures::kT2Array, pictures::kGrapeArray,
+    pictures::k211Array};
+inline constexpr std::array<const char*, 5> kStartupFiles = {"T1.BAX", "LOGO.BAX", "T2.BAX",
+                                                             "GRAPE.BAX", "211.BAX"};
+
+using Screen = std::array<std::string, 26>;  // rows 1 to 25; [0] stays empty
+
+Screen BlankScreen() {
+  Screen screen;
+  screen.fill(kBlankRow);
+  screen[0].clear();
+  return screen;
+}
+
+Screen ScreenOf(Machine& machine) {
+  Screen screen;
+  for (int row = 1; row <= 25; ++row) screen[row] = console_test::Row(machine, row);
+  return screen;
+}
+
+// What the title screen shows at the gate.
+Screen TitleScreen() {
+  Screen screen = BlankScreen();
+  screen[4] = RowWith(20, "         KARTOLIN  NOTES");
+  screen[7] = RowWith(17, "A VGA board and color monitor is required");
+  screen[8] = RowWith(20, "    or the program will crash.");
+  screen[10] = RowWith(20, "       Press ESC to quit ...");
+  screen[11] = RowWith(20, "    Any Other Key to continue. ");
+  screen[20] = RowWith(55, "  ..........OK");
+  return screen;
+}
+
+// A scripted host that keeps the text screen as it was at each wait for a key.
+class ShootingHost : public ScriptedHost {
+ public:
+  using ScriptedHost::ScriptedHost;
+  platform::MachineTime Idle(Machine& machine, const platform::WaitInfo& wait) override {
+    if (wait.new_wait && wait.kind != platform::WaitKind::kKeyPoll &&
+        wait.kind != platform::WaitKind::kTime) {
+      shots.push_back(ScreenOf(machine));
+    }
+    return ScriptedHost::Idle(machine, wait);
+  }
+  std::vector<Screen> shots;
+};
+
+class RecordingObserver : public console::RunObserver {
+ public:
+  void OnRuntimeError(uint16_t number, const std::string& address) override {
+    errors.push_back({number, address});
+  }
+  std::vector<std::pair<uint16_t, std::string>> errors;
+};
+
+struct Outcome {
+  std::optional<int> exit_code;  // none: the run still waited for a key when the keys ran out
+  bool planar_mode_set = false;
+  Screen end_screen;
+  std::vector<Screen> shots;  // at each wait for a key
+  size_t keys_left = 0;       // scripted keys never typed
+  std::vector<std::pair<uint16_t, std::string>> errors;
+  std::array<Bytes, 5> arrays;  // the first bytes of each start-up array, in load order
+};
+
+// Small pictures, 8 x 1 pixels, each with bytes of its own.
+Bytes PictureFor(size_t index) {
+  Bytes record = {8, 0, 1, 0};
+  Bytes planes = console_test::Pattern(4, static_cast<uint32_t>(index + 1));
+  record.insert(record.end(), planes.begin(), planes.end());
+  return record;
+}
+
+class TitleTest : public ::testing::Test {
+ protected:
+  void WritePictures(const char* except = nullptr) {
+    for (size_t i = 0; i < kStartupFiles.size(); ++i) {
+      if (except != nullptr && std::string(kStartupFiles[i]) == except) continue;
+      folder_.Write(kStartupFiles[i], Bsave{PictureFor(i)}.Encode());
+    }
+  }
+
+  Outcome RunWith(const std::vector<Bytes>& keys, MachineConfig config = {},
+                  const std::vector<Bytes>& typed_before = {}) {
+    config.directory = folder_.path();
+    Machine machine(config);
+    std::vector<console_test::ScriptedKey> scripted;
+    for (const Bytes& key : keys) scripted.push_back({key, 2});
+    ShootingHost host(scripted);
+    machine.SetHost(&host);
+    platform::VgaTrace trace;
+    machine.vga().SetTrace(&trace);
+    for (const Bytes& key : typed_before) machine.keyboard_controller().Send(key, machine.now());
+    RecordingObserver observer;
+    Outcome outcome;
+    try {
+      outcome.exit_code = presentation::Run(machine, &observer);
+    } catch (const console_test::OutOfKeys&) {
+    }
+    machine.vga().SetTrace(nullptr);
+    for (const platform::TraceOp& op : trace) {
+      if (op.kind == platform::TraceKind::kModeSet && op.value == platform::kBiosModePlanar) {
+        outcome.planar_mode_set = true;
+      }
+    }
+    outcome.end_screen = ScreenOf(machine);
+    outcome.shots = host.shots;
+    outcome.keys_left = host.keys_left();
+    outcome.errors = observer.errors;
+    for (size_t i = 0; i < kStartupArrays.size(); ++i) {
+      for (uint16_t j = 0; j < 8; ++j) {
+        outcome.arrays[i].push_back(machine.memory().Peek8(platform::Linear(
+            kStartupArrays[i].segment, static_cast<uint16_t>(kStartupArrays[i].offset + j))));
+      }
+    }
+    return outcome;
+  }
+
+  // Ended by Esc at the gate: a blank text screen, exit code 0, and the
+  // graphics mode never set.
+  static bool EndedAtTheGate(const Outcome& outcome) {
+    return outcome.exit_code == 0 && !outcome.planar_mode_set &&
+           outcome.end_screen == BlankScreen();
+  }
+
+  console_test::TempFolder folder_;
+};
+
+TEST_F(TitleTest, SevenLinesAtTheirRowsAndColumnsAtTheGate) {
+  WritePictures();
+  Outcome outcome = RunWith({console_test::kSpace});
+  ASSERT_FALSE(outcome.shots.empty());
+  Screen expected = TitleScreen();
+  for (int row = 1; row <= 25; ++row)
+    EXPECT_EQ(outcome.shots[0][row], expected[row]) << "row " << row;
+  for (size_t i = 0; i < kStartupArrays.size(); ++i) {
+    EXPECT_EQ(outcome.arrays[i], PictureFor(i)) << kStartupFiles[i];
+  }
+}
+
+TEST_F(TitleTest, EscAtTheGateEndsTheRunOnABlankTextScreen) {
+  WritePictures();
+  Machine machine(MachineConfig{.directory = folder_.path()});
+  ScriptedHost host({{console_test::kEsc, 2}});
+  machine.SetHost(&host);
+  platform::VgaTrace trace;
+  machine.vga().SetTrace(&trace);
+  EXPECT_EQ(presentation::Run(machine), 0);
+  machine.vga().SetTrace(nullptr);
+  for (const platform::TraceOp& op : trace) {
+    EXPECT_NE(op.kind, platform::TraceKind::kModeSet) << "no mode is set from start to end";
+  }
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(console_test::Row(machine, row), kBlankRow) << row;
+  EXPECT_EQ(console_test::BdaWord(machine, platform::bda::kCursorShape), 0x0607) << "visible";
+  EXPECT_EQ(console_test::BiosCursor(machine), std::make_pair(1, 1));
+}
+
+TEST_F(TitleTest, EveryOtherKeyContinues) {
+  WritePictures();
+  struct Case {
+    const char* name;
+    Bytes key;
+  };
+  for (const Case& c : {Case{"Space", console_test::kSpace}, Case{"letter", console_test::kLetterA},
+                        Case{"F1", console_test::kF1}, Case{"Up", console_test::kUp},
+                        Case{"Ctrl-Break", console_test::kCtrlBreak},
+                        Case{"Shift alone", console_test::kLeftShift}}) {
+    Outcome outcome = RunWith({c.key});
+    EXPECT_FALSE(EndedAtTheGate(outcome)) << c.name;
+    EXPECT_TRUE(outcome.errors.empty()) << c.name;
+  }
+}
+
+TEST_F(TitleTest, OldestKeyDecidesTheGate) {
+  WritePictures();
+  EXPECT_TRUE(EndedAtTheGate(RunWith({console_test::kSpace}, {}, {console_test::kEsc})))
+      << "Esc typed during the loads, then another key";
+  EXPECT_FALSE(EndedAtTheGate(RunWith({console_test::kEsc}, {}, {console_test::kLetterA})))
+      << "a letter typed during the loads, then Esc";
+}
+
+TEST_F(TitleTest, GateWaitsForAKeyPressedThere) {
+  WritePictures();
+  Outcome outcome = RunWith({console_test::kEsc}, {}, {console_test::kEsc});
+  EXPECT_EQ(outcome.keys_left, 0u) << "Esc typed during the loads does not end the pause";
+  EXPECT_EQ(outcome.shots.size(), 1u);
+  EXPECT_TRUE(EndedAtTheGate(outcome));
+}
+
+// The report stands two rows below the last line printed, the prompt two
+// rows below it; files after the missing one are never loaded.
+void ExpectMissingFileReport(const Outcome& outcome, size_t loaded) {
+  EXPECT_EQ(outcome.exit_code, 255);
+  ASSERT_EQ(outcome.errors.size(), 1u);
+  EXPECT_EQ(outcome.errors[0].first, 53);
+  const std::string& address = outcome.errors[0].second;
+  EXPECT_EQ(address.substr(0, 5), "1000:") << "a call of the title screen: " << address;
+  Screen expected = TitleScreen();
+  expected[20] = RowWith(55, "Loading ....");
+  expected[22] = RowWith(1, "Error 53 occurred in module MIRABOLE at address " + address);
+  expected[24] = RowWith(1, "Hit any key to return to system");
+  for (int row = 1; row <= 25; ++row)
+    EXPECT_EQ(outcome.end_screen[row], expected[row]) << "row " << row;
+  ASSERT_EQ(outcome.shots.size(), 1u) << "only the closing prompt waits";
+  for (size_t i = 0; i < kStartupArrays.size(); ++i) {
+    Bytes expected_bytes = i < loaded ? PictureFor(i) : Bytes(8, 0);
+    EXPECT_EQ(outcome.arrays[i], expected_bytes) << kStartupFiles[i];
+  }
+}
+
+TEST_F(TitleTest, MissingFirstPictureEndsTheRunWithError53) {
+  WritePictures("T1.BAX");
+  ExpectMissingFileReport(RunWith({console_test::kSpace}), 0);
+}
+
+TEST_F(TitleTest, MissingLastPictureEndsTheRunAfterFourLoads) {
+  WritePictures("211.BAX");
+  ExpectMissingFileReport(RunWith({console_test::kSpace}), 4);
+}
+
+// On an adapter without mode 12h the switch that opens the page fails:
+// error 5 on row 22, below the title's last line.
+TEST_F(TitleTest, RefusedModeSwitchIsReportedBelowTheTitle) {
+  WritePictures();
+  Machine machine(MachineConfig{.has_planar_mode = false, .directory = folder_.path()});
+  ShootingHost host({{console_test::kSpace, 2}, {console_test::kSpace, 2}});
+  machine.SetHost(&host);
+  std::optional<int> exit_code;
+  try {
+    console::Console console(machine);
+    pictures::PictureLoader loader(machine, console);
+    const Script script{machine, console, loader};
+    try {
+      TitleScreenAndGate(script);
+      console.SetScreenMode(console::kPlanarMode);
+      ADD_FAILURE() << "mode 12 set";
+    } catch (const console::RuntimeError& error) {
+      EXPECT_EQ(error.number(), console::error::kIllegalFunctionCall);
+      console.ReportRuntimeError(error);
+    }
+  } catch (const platform::ProgramExit& exit) {
+    exit_code = exit.code;
+  }
+  EXPECT_EQ(exit_code, 255);
+  Screen screen = ScreenOf(machine);
+  EXPECT_EQ(screen[20], RowWith(55, "  ..........OK"));
+  EXPECT_EQ(screen[21], kBlankRow);
+  EXPECT_EQ(screen[22].substr(0, 48), "Error 05 occurred in module MIRABOLE at address ");
+  EXPECT_EQ(screen[24], RowWith(1, "Hit any key to return to system"));
+}
+
+// A host that ends the run (a window closed) at the gate gets the orderly end.
+TEST_F(TitleTest, HostEndingTheRunAtTheGateGoesThroughTheExitProcedure) {
+  class EndingHost : public platform::Host {
+   public:
+    platform::MachineTime Idle(Machine&, const platform::WaitInfo& wait) override {
+      if (wait.kind == platform::WaitKind::kKey) throw platform::EndRequest{};
+      return wait.kind == platform::WaitKind::kKeyPoll ? wait.now : wait.next_event;
+    }
+  };
+  WritePictures();
+  Machine machine(MachineConfig{.directory = folder_.path()});
+  EndingHost host;
+  machine.SetHost(&host);
+  platform::FarPtr keyboard = machine.GetVector(platform::kKeyboardVector);
+  platform::FarPtr tick = machine.GetVector(platform::kUserTickVector);
+  EXPECT_EQ(presentation::Run(machine), 0);
+  EXPECT_EQ(machine.GetVector(platform::kKeyboardVector), keyboard);
+  EXPECT_EQ(machine.GetVector(platform::kUserTickVector), tick);
+  EXPECT_EQ(console_test::BdaWord(machine, platform::bda::kCursorShape), 0x0607);
+}
+
+}  // namespace
+}  // namespace kn::presentation
