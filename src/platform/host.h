@@ -24,6 +24,13 @@ struct WaitInfo {
   MachineTime next_event;  // the next interrupt already due to happen, or kNever
 };
 
+// Thrown out of Idle when the person at the computer ends the run (closes
+// the window, interrupts the process). The program ends the run as its own
+// orderly end does, through its exit procedure; the host decides the
+// process's exit code. A host that is waited on again after asking keeps
+// throwing it.
+struct EndRequest {};
+
 class Host {
  public:
   virtual ~Host() = default;

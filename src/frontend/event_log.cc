@@ -1,0 +1,67 @@
+#include "frontend/event_log.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "frontend/output_error.h"
+#include "frontend/speaker_timeline.h"
+
+namespace kn::frontend {
+namespace {
+
+// The console's numbers for the two screens.
+int ModeNumber(platform::DisplayMode mode) {
+  return mode == platform::DisplayMode::kPlanar640x480 ? 12 : 0;
+}
+
+}  // namespace
+
+EventLog::EventLog(std::filesystem::path path) : path_(std::move(path)) {}
+
+JsonLine EventLog::Start(platform::MachineTime time, std::string_view event) {
+  JsonLine line;
+  line.RawNumber("tick", FormatTicks(time)).String("event", event);
+  return line;
+}
+
+void EventLog::CheckMode(platform::Machine& machine) {
+  platform::DisplayMode mode = machine.vga().display_mode();
+  if (mode == mode_) return;
+  mode_ = mode;
+  Add(machine.now(), Start(machine.now(), "mode").Number("mode", ModeNumber(mode)));
+}
+
+void EventLog::OnKeyWait(platform::Machine& machine) {
+  Add(machine.now(), Start(machine.now(), "key-wait"));
+}
+
+void EventLog::OnKey(platform::Machine& /*machine*/, std::string_view name,
+                     platform::MachineTime at) {
+  Add(at, Start(at, "key").String("name", name));
+}
+
+void EventLog::OnRuntimeError(platform::Machine& machine, uint16_t number,
+                              const std::string& address) {
+  Add(machine.now(),
+      Start(machine.now(), "error").Number("number", number).String("address", address));
+}
+
+void EventLog::OnExit(platform::Machine& machine, int code) {
+  CheckMode(machine);
+  platform::MachineTime end = machine.now();
+  for (const SoundingSpan& tone : SoundingSpans(machine.speaker().timeline(), end)) {
+    Add(tone.start, Start(tone.start, "tone")
+                        .RawNumber("hz", FormatHertz(tone.divisor))
+                        .RawNumber("ms", FormatMilliseconds(tone.end - tone.start)));
+  }
+  Add(end, Start(end, "exit").Number("code", code));
+
+  std::stable_sort(entries_.begin(), entries_.end(),
+                   [](const Entry& a, const Entry& b) { return a.time < b.time; });
+  std::ofstream file(path_, std::ios::binary | std::ios::trunc);
+  for (const Entry& entry : entries_) file << entry.line << '\n';
+  file.close();
+  if (!file) throw OutputError("cannot write " + path_.string());
+}
+
+}  // namespace kn::frontend

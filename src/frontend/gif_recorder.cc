@@ -1,0 +1,184 @@
+#include "frontend/gif_recorder.h"
+
+#include <fcntl.h>
+#include <gif_lib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+
+#include "frontend/output_error.h"
+
+namespace kn::frontend {
+namespace {
+
+inline constexpr int kColourBits = 8;
+inline constexpr uint64_t kMaxDelay = std::numeric_limits<uint16_t>::max();
+inline constexpr int kLoopForever = 0;
+
+uint64_t Centiseconds(platform::MachineTime t) {
+  return (t * 100 + platform::kPitHz / 2) / platform::kPitHz;
+}
+
+}  // namespace
+
+uint64_t CentisecondClock::DelayUntil(platform::MachineTime end) {
+  uint64_t total = end > origin_ ? Centiseconds(end - origin_) : 0;
+  uint64_t delay = total > given_ ? total - given_ : 0;
+  given_ += delay;
+  return delay;
+}
+
+GifRecorder::GifRecorder(const std::filesystem::path& path)
+    : path_(path), screen_(kMaxScreenWidth * kMaxScreenHeight) {
+  // Opened here rather than by giflib, so the file gets the usual permissions.
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (fd < 0) throw OutputError("cannot write " + path.string() + ": " + std::strerror(errno));
+  int error = 0;
+  gif_ = EGifOpenFileHandle(fd, &error);
+  if (gif_ == nullptr) {
+    close(fd);
+    throw OutputError("cannot write " + path.string() + ": " + GifErrorString(error));
+  }
+  EGifSetGifVersion(gif_, true);
+  for (Canvas* c : {&pending_, &scratch_, &written_}) c->pixels.resize(kGifWidth * kGifHeight);
+}
+
+GifRecorder::~GifRecorder() {
+  if (gif_ != nullptr) {
+    int error = 0;
+    EGifCloseFile(gif_, &error);
+  }
+}
+
+void GifRecorder::Check(int result) {
+  if (result != GIF_OK) {
+    throw OutputError("cannot write " + path_.string() + ": " + GifErrorString(gif_->Error));
+  }
+}
+
+void GifRecorder::Draw(platform::Machine& machine, Canvas& canvas) {
+  const platform::Vga& vga = machine.vga();
+  ScreenSize size = ScreenSizeOf(vga);
+  RenderIndexed(machine, screen_);
+  std::fill(canvas.pixels.begin(), canvas.pixels.end(), vga.attribute().overscan);
+  int left = (kGifWidth - size.width) / 2;
+  int top = (kGifHeight - size.height) / 2;
+  for (int y = 0; y < size.height; ++y) {
+    std::memcpy(&canvas.pixels[(top + y) * kGifWidth + left], &screen_[y * size.width], size.width);
+  }
+  canvas.palette = PaletteOf(vga);
+}
+
+void GifRecorder::Capture(platform::Machine& machine) {
+  uint64_t generation = machine.vga().generation();
+  if (has_pending_ && generation == generation_) return;
+  generation_ = generation;
+  Draw(machine, scratch_);
+  if (has_pending_ && scratch_ == pending_) return;
+  if (has_pending_) Emit(clock_.DelayUntil(machine.now()));
+  std::swap(pending_, scratch_);
+  has_pending_ = true;
+}
+
+void GifRecorder::OnExit(platform::Machine& machine, int /*code*/) {
+  if (gif_ == nullptr) return;
+  Capture(machine);
+  Emit(clock_.DelayUntil(machine.now()) + kLastFrameCentiseconds);
+  Close();
+}
+
+GifRecorder::Rect GifRecorder::ChangedRect(const Canvas& canvas) const {
+  if (!has_written_ || canvas.palette != written_.palette) return {0, 0, kGifWidth, kGifHeight};
+  int top = kGifHeight, bottom = -1, left = kGifWidth, right = -1;
+  for (int y = 0; y < kGifHeight; ++y) {
+    const uint8_t* a = &canvas.pixels[y * kGifWidth];
+    const uint8_t* b = &written_.pixels[y * kGifWidth];
+    if (std::memcmp(a, b, kGifWidth) == 0) continue;
+    top = std::min(top, y);
+    bottom = y;
+    int first = 0;
+    while (a[first] == b[first]) ++first;
+    int last = kGifWidth - 1;
+    while (a[last] == b[last]) --last;
+    left = std::min(left, first);
+    right = std::max(right, last);
+  }
+  // Nothing changed since the last frame written: one pixel carries the delay.
+  if (bottom < 0) return {0, 0, 1, 1};
+  return {left, top, right - left + 1, bottom - top + 1};
+}
+
+void GifRecorder::Emit(uint64_t delay) {
+  // A screen that stood for less than half a centisecond is not shown; the
+  // next frame's delay accounts for its time.
+  if (delay == 0 || !has_pending_) return;
+  if (!has_written_) {
+    global_palette_ = pending_.palette;
+  }
+  Rect rect = ChangedRect(pending_);
+  // GIF delays are 16-bit; a longer frame continues in one-pixel frames.
+  uint64_t first = std::min(delay, kMaxDelay);
+  WriteImage(pending_, rect, static_cast<uint16_t>(first));
+  written_ = pending_;
+  has_written_ = true;
+  for (uint64_t left = delay - first; left > 0;) {
+    uint64_t part = std::min(left, kMaxDelay);
+    WriteImage(written_, {0, 0, 1, 1}, static_cast<uint16_t>(part));
+    left -= part;
+  }
+}
+
+void GifRecorder::WriteImage(const Canvas& canvas, Rect rect, uint16_t delay) {
+  auto make_map = [](const Palette& palette) {
+    std::array<GifColorType, 256> colours{};
+    for (int i = 0; i < 256; ++i) colours[i] = {palette[i].r, palette[i].g, palette[i].b};
+    return GifMakeMapObject(256, colours.data());
+  };
+  if (frames_written_ == 0) {
+    ColorMapObject* global = make_map(global_palette_);
+    int result = EGifPutScreenDesc(gif_, kGifWidth, kGifHeight, kColourBits, 0, global);
+    GifFreeMapObject(global);
+    Check(result);
+    // The NETSCAPE2.0 application extension: loop forever.
+    static constexpr char kLoopId[] = "NETSCAPE2.0";
+    static constexpr uint8_t kLoop[] = {1, kLoopForever & 0xFF, kLoopForever >> 8};
+    Check(EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE));
+    Check(EGifPutExtensionBlock(gif_, sizeof kLoopId - 1, kLoopId));
+    Check(EGifPutExtensionBlock(gif_, sizeof kLoop, kLoop));
+    Check(EGifPutExtensionTrailer(gif_));
+  }
+
+  GraphicsControlBlock control{};
+  control.DisposalMode = DISPOSE_DO_NOT;
+  control.UserInputFlag = false;
+  control.DelayTime = delay;
+  control.TransparentColor = NO_TRANSPARENT_COLOR;
+  GifByteType extension[4];
+  size_t length = EGifGCBToExtension(&control, extension);
+  Check(EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension));
+
+  ColorMapObject* local = canvas.palette == global_palette_ ? nullptr : make_map(canvas.palette);
+  int result = EGifPutImageDesc(gif_, rect.left, rect.top, rect.width, rect.height, false, local);
+  GifFreeMapObject(local);
+  Check(result);
+  for (int y = rect.top; y < rect.top + rect.height; ++y) {
+    auto* line = const_cast<GifPixelType*>(&canvas.pixels[y * kGifWidth + rect.left]);
+    Check(EGifPutLine(gif_, line, rect.width));
+  }
+  ++frames_written_;
+}
+
+void GifRecorder::Close() {
+  int error = 0;
+  int result = EGifCloseFile(gif_, &error);
+  gif_ = nullptr;
+  if (result != GIF_OK) {
+    throw OutputError("cannot write " + path_.string() + ": " + GifErrorString(error));
+  }
+}
+
+}  // namespace kn::frontend

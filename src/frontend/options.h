@@ -1,0 +1,52 @@
+// The command line of kartolin-notes.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frontend/key_names.h"
+
+namespace kn::frontend {
+
+enum class FrontEnd : uint8_t { kWindow, kHeadless };
+
+struct Options {
+  FrontEnd front_end = FrontEnd::kWindow;
+  // Key script; none given: the front end's default keys.
+  std::optional<std::vector<ScriptedKey>> keys;
+  std::optional<std::filesystem::path> shots_directory;
+  std::optional<std::filesystem::path> log_file;
+  std::optional<std::filesystem::path> wav_file;
+  std::optional<std::filesystem::path> gif_file;
+  // The BIOS tick count at the start; none: 0 headless, the time of day in a window.
+  std::optional<uint32_t> start_tick;
+  std::filesystem::path directory = ".";
+  // The window's.
+  int scale = 0;  // 0: the largest that fits
+  bool fullscreen = false;
+  bool mute = false;
+};
+
+// A bad command line: the message for standard error, without the program name.
+class OptionsError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// What the command line asks for: a run, or text to print (help, version).
+struct CommandLine {
+  Options options;
+  std::optional<std::string> text;
+};
+
+inline constexpr std::string_view kProgramName = "kartolin-notes";
+
+// Throws OptionsError.
+CommandLine ParseCommandLine(int argc, const char* const* argv, std::string_view version);
+
+}  // namespace kn::frontend

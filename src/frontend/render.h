@@ -1,0 +1,61 @@
+// The one renderer of the screen: what the VGA shows now, as pixels. Every
+// front end and recorder draws through it, so a shot, a GIF frame and the
+// window agree to the pixel.
+//
+// Text mode is drawn 720x400 (80x25 cells of 9x16 dots), the planar page
+// 640x480. Colours go through the attribute palette registers and the DAC.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "platform/colour.h"
+#include "platform/machine.h"
+
+namespace kn::frontend {
+
+inline constexpr int kTextColumns = 80;
+inline constexpr int kTextRows = 25;
+inline constexpr int kCellWidth = 9;
+inline constexpr int kCellHeight = 16;
+inline constexpr int kTextWidth = kTextColumns * kCellWidth;  // 720
+inline constexpr int kTextHeight = kTextRows * kCellHeight;   // 400
+inline constexpr int kPlanarWidth = 640;
+inline constexpr int kPlanarHeight = 480;
+// Room for either screen: the width of text, the height of the page.
+inline constexpr int kMaxScreenWidth = kTextWidth;
+inline constexpr int kMaxScreenHeight = kPlanarHeight;
+
+struct ScreenSize {
+  int width;
+  int height;
+  int pixels() const { return width * height; }
+  friend bool operator==(ScreenSize, ScreenSize) = default;
+};
+
+// A pixel as four bytes R, G, B, A in memory order (alpha opaque).
+using Rgba = uint32_t;
+constexpr Rgba PackRgba(platform::Rgb8 c) {
+  return uint32_t{c.r} | uint32_t{c.g} << 8 | uint32_t{c.b} << 16 | 0xFF000000u;
+}
+
+// The DAC as 8-bit colours.
+using Palette = std::array<platform::Rgb8, 256>;
+
+ScreenSize ScreenSizeOf(const platform::Vga& vga);
+
+// DAC register shown for a 4-bit colour (a pixel value or an attribute's
+// foreground or background), through the attribute controller.
+uint8_t DacIndexOf(const platform::AttributeRegisters& attribute, uint8_t colour);
+
+Palette PaletteOf(const platform::Vga& vga);
+
+// Each writes ScreenSizeOf(vga).pixels() pixels, row by row, into `out`,
+// which must hold at least that many. The machine is only peeked at.
+void RenderRgba(platform::Machine& machine, std::span<Rgba> out);
+void RenderRgb(platform::Machine& machine, std::span<platform::Rgb8> out);
+// DAC indices 0..255, to be shown through PaletteOf().
+void RenderIndexed(platform::Machine& machine, std::span<uint8_t> out);
+
+}  // namespace kn::frontend

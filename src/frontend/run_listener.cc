@@ -1,0 +1,38 @@
+#include "frontend/run_listener.h"
+
+#include <exception>
+
+namespace kn::frontend {
+
+void RunListeners::OnIdle(platform::Machine& machine) {
+  for (auto& l : listeners_) l->OnIdle(machine);
+}
+
+void RunListeners::OnKeyWait(platform::Machine& machine) {
+  for (auto& l : listeners_) l->OnKeyWait(machine);
+}
+
+void RunListeners::OnKey(platform::Machine& machine, std::string_view name,
+                         platform::MachineTime at) {
+  for (auto& l : listeners_) l->OnKey(machine, name, at);
+}
+
+void RunListeners::OnRuntimeError(platform::Machine& machine, uint16_t number,
+                                  const std::string& address) {
+  for (auto& l : listeners_) l->OnRuntimeError(machine, number, address);
+}
+
+void RunListeners::OnExit(platform::Machine& machine, int code) {
+  // Every recorder gets to finish its file, even when one of them fails.
+  std::exception_ptr failure;
+  for (auto& l : listeners_) {
+    try {
+      l->OnExit(machine, code);
+    } catch (const std::exception&) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace kn::frontend

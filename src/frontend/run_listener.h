@@ -1,0 +1,64 @@
+// What a recorder hears of a run: every poll point, the key waits, the keys
+// typed, a run-time error and the end. The host (headless or window) calls
+// these at machine times; recorders read the machine's state through them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/run_observer.h"
+#include "platform/machine.h"
+
+namespace kn::frontend {
+
+class RunListener {
+ public:
+  virtual ~RunListener() = default;
+  // At every poll point, before the clock moves on.
+  virtual void OnIdle(platform::Machine& /*machine*/) {}
+  // The program starts to wait for a key.
+  virtual void OnKeyWait(platform::Machine& /*machine*/) {}
+  // A key reaches the keyboard at machine time `at`.
+  virtual void OnKey(platform::Machine& /*machine*/, std::string_view /*name*/,
+                     platform::MachineTime /*at*/) {}
+  virtual void OnRuntimeError(platform::Machine& /*machine*/, uint16_t /*number*/,
+                              const std::string& /*address*/) {}
+  // Once, as the run leaves the machine, with the process's exit code.
+  virtual void OnExit(platform::Machine& /*machine*/, int /*code*/) {}
+};
+
+// Hands every call on to each listener, in the order they were added.
+class RunListeners : public RunListener {
+ public:
+  void Add(std::unique_ptr<RunListener> listener) { listeners_.push_back(std::move(listener)); }
+  bool empty() const { return listeners_.empty(); }
+
+  void OnIdle(platform::Machine& machine) override;
+  void OnKeyWait(platform::Machine& machine) override;
+  void OnKey(platform::Machine& machine, std::string_view name, platform::MachineTime at) override;
+  void OnRuntimeError(platform::Machine& machine, uint16_t number,
+                      const std::string& address) override;
+  void OnExit(platform::Machine& machine, int code) override;
+
+ private:
+  std::vector<std::unique_ptr<RunListener>> listeners_;
+};
+
+// Lets the program's own observer reach the listeners.
+class ObserverBridge : public console::RunObserver {
+ public:
+  ObserverBridge(platform::Machine& machine, RunListener& listener)
+      : machine_(machine), listener_(listener) {}
+  void OnRuntimeError(uint16_t number, const std::string& address) override {
+    listener_.OnRuntimeError(machine_, number, address);
+  }
+
+ private:
+  platform::Machine& machine_;
+  RunListener& listener_;
+};
+
+}  // namespace kn::frontend

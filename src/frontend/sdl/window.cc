@@ -1,0 +1,120 @@
+#include "frontend/sdl/window.h"
+
+#include <SDL.h>
+
+#include "frontend/sdl/frame_pacer.h"
+#include "frontend/sdl/real_time.h"
+#include "frontend/sdl/sdl_error.h"
+
+namespace kn::frontend::sdl {
+namespace {
+
+SDL_Rect ToSdl(PictureRect r) { return {r.x, r.y, r.width, r.height}; }
+
+ScreenSize UsableBounds(SDL_Window* window) {
+  int display = window != nullptr ? SDL_GetWindowDisplayIndex(window) : 0;
+  SDL_Rect bounds;
+  if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &bounds) != 0) {
+    return {kPictureSize.width * kDefaultScale, kPictureSize.height * kDefaultScale};
+  }
+  return {bounds.w, bounds.h};
+}
+
+}  // namespace
+
+Window::Window(const WindowSettings& settings)
+    : pixels_(static_cast<size_t>(kMaxScreenWidth) * kMaxScreenHeight) {
+  int scale = InitialScale(UsableBounds(nullptr), settings.scale);
+  uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             kPictureSize.width * scale, kPictureSize.height * scale, flags);
+  if (window_ == nullptr) ThrowSdlError("cannot open the window");
+  id_ = SDL_GetWindowID(window_);
+  SDL_SetWindowMinimumSize(window_, kPictureSize.width / 4, kPictureSize.height / 4);
+
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer_ == nullptr) {
+    SDL_DestroyWindow(window_);
+    ThrowSdlError("cannot draw in the window");
+  }
+  targets_ = SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
+  frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                             kMaxScreenWidth, kMaxScreenHeight);
+  if (frame_ == nullptr) {
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    ThrowSdlError("cannot make the screen's texture");
+  }
+  SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
+}
+
+Window::~Window() {
+  if (prescaled_ != nullptr) SDL_DestroyTexture(prescaled_);
+  SDL_DestroyTexture(frame_);
+  SDL_DestroyRenderer(renderer_);
+  SDL_DestroyWindow(window_);
+}
+
+int64_t Window::refresh_ns() const {
+  SDL_DisplayMode mode;
+  int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0) {
+    return kDefaultRefreshNs;
+  }
+  return kNsPerSecond / mode.refresh_rate;
+}
+
+void Window::ToggleFullscreen() {
+  bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+SDL_Texture* Window::PrescaledTexture(int width, int height) {
+  if (prescaled_ != nullptr && prescaled_width_ == width && prescaled_height_ == height) {
+    return prescaled_;
+  }
+  if (prescaled_ != nullptr) SDL_DestroyTexture(prescaled_);
+  prescaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+                                 width, height);
+  prescaled_width_ = prescaled_ != nullptr ? width : 0;
+  prescaled_height_ = prescaled_ != nullptr ? height : 0;
+  if (prescaled_ != nullptr) SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
+  return prescaled_;
+}
+
+void Window::Draw(ScreenSize frame, PictureRect rect) {
+  SDL_Rect source{0, 0, frame.width, frame.height};
+  SDL_Rect target = ToSdl(rect);
+  Prescale prescale = PrescaleFor(frame, rect);
+  SDL_Texture* prescaled = nullptr;
+  if (!prescale.exact && targets_) {
+    prescaled = PrescaledTexture(frame.width * prescale.across, frame.height * prescale.down);
+  }
+  if (prescaled == nullptr) {
+    // A whole scale, or no way to draw into a texture: nearest neighbour.
+    SDL_RenderCopy(renderer_, frame_, &source, &target);
+    return;
+  }
+  SDL_SetRenderTarget(renderer_, prescaled);
+  SDL_RenderCopy(renderer_, frame_, &source, nullptr);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_RenderCopy(renderer_, prescaled, nullptr, &target);
+}
+
+void Window::Present(platform::Machine& machine) {
+  ScreenSize frame = ScreenSizeOf(machine.vga());
+  RenderRgba(machine, pixels_);
+  SDL_Rect area{0, 0, frame.width, frame.height};
+  SDL_UpdateTexture(frame_, &area, pixels_.data(), frame.width * static_cast<int>(sizeof(Rgba)));
+
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
+  SDL_RenderClear(renderer_);
+  if (width > 0 && height > 0) Draw(frame, PictureRectIn({width, height}));
+  SDL_RenderPresent(renderer_);
+}
+
+}  // namespace kn::frontend::sdl

@@ -1,0 +1,247 @@
+#include "frontend/sdl/window_host.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <limits>
+#include <string>
+
+#include "frontend/exit_codes.h"
+#include "frontend/headless/host_stop.h"
+#include "frontend/key_names.h"
+#include "frontend/options.h"
+#include "frontend/output_error.h"
+#include "frontend/png_file.h"
+#include "frontend/render.h"
+#include "platform/machine.h"
+
+namespace kn::frontend::sdl {
+namespace {
+
+using platform::Machine;
+using platform::MachineTime;
+using platform::WaitKind;
+
+inline constexpr int64_t kNsPerMs = 1'000'000;
+inline constexpr int64_t kNeverNs = std::numeric_limits<int64_t>::max();
+inline constexpr int kWindowClosedCode = 0;
+
+// The key script's name for the bytes a press sent, so that the log names
+// keys the same way in both front ends; SDL's name for the others.
+std::string KeyNameOf(const std::vector<uint8_t>& press, SDL_Scancode scancode) {
+  for (std::string_view name : KeyNames()) {
+    std::optional<KeyStrokes> key = FindKey(name);
+    if (key && key->press == press) return std::string(name);
+  }
+  return SDL_GetScancodeName(scancode);
+}
+
+bool IsEnter(SDL_Scancode scancode) {
+  return scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
+}
+
+std::filesystem::path FreeShotName() {
+  for (int i = 1; i <= kMaxWindowShots; ++i) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%03d", i);
+    std::filesystem::path path = std::string(kWindowShotPrefix) + number + ".png";
+    std::error_code error;
+    if (!std::filesystem::exists(path, error) && !error) return path;
+  }
+  throw OutputError("no free name for a screen shot: kartolin-notes-001.png to -999.png exist");
+}
+
+}  // namespace
+
+WindowHost::WindowHost(Machine& machine, Window& window, AudioOutput* audio,
+                       const StopSignals& signals, RunListener& listener)
+    : window_(window),
+      audio_(audio),
+      signals_(signals),
+      listener_(listener),
+      clock_(HostNowNs(), machine.now()),
+      pacer_(window.refresh_ns()) {}
+
+MachineTime WindowHost::Idle(Machine& machine, const platform::WaitInfo& wait) {
+  ThrowIfStopped();
+  try {
+    Step(machine, wait);
+  } catch (const OutputError& e) {
+    throw HostStop(kExitFailure, e.what());
+  }
+  ThrowIfStopped();
+  return clock_.Advance(HostNowNs(), machine.now());
+}
+
+void WindowHost::Step(Machine& machine, const platform::WaitInfo& wait) {
+  listener_.OnIdle(machine);
+  NoteKeyWait(machine, wait);
+  keys_sent_ = false;
+  PumpEvents(machine);
+  RepeatKeys(machine);
+  PresentIfDue(machine);
+  if (audio_ != nullptr) audio_->Update(machine.speaker(), clock_.MachineAt(HostNowNs()));
+  // The first look for a key after the program did something: a key may be
+  // there already, and the program goes on at once either way.
+  bool first_poll = wait.kind == WaitKind::kKeyPoll && wait.new_wait;
+  if (!first_poll) Sleep(machine, wait.next_event);
+}
+
+void WindowHost::Sleep(Machine& machine, MachineTime next_event) {
+  int64_t deadline = next_event == platform::kNever ? kNeverNs : clock_.HostAt(next_event);
+  for (;;) {
+    ThrowIfStopped();
+    int64_t now = HostNowNs();
+    // A key sent is an interrupt due now.
+    if (keys_sent_ || now >= deadline) return;
+    int64_t wake = std::min(deadline, now + kMaxSleepNs);
+    if (std::optional<int64_t> frame = pacer_.NextPresentNs(machine.vga().generation())) {
+      wake = std::min(wake, *frame);
+    }
+    if (std::optional<int64_t> repeat = keyboard_.next_repeat_ns()) wake = std::min(wake, *repeat);
+    if (wake > now) {
+      // Whole milliseconds, rounded up: waking early would only sleep again.
+      int timeout_ms = static_cast<int>((wake - now + kNsPerMs - 1) / kNsPerMs);
+      SDL_Event event;
+      if (SDL_WaitEventTimeout(&event, timeout_ms) != 0) HandleEvent(machine, event);
+    }
+    PumpEvents(machine);
+    RepeatKeys(machine);
+    PresentIfDue(machine);
+  }
+}
+
+void WindowHost::PumpEvents(Machine& machine) {
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) HandleEvent(machine, event);
+}
+
+void WindowHost::HandleEvent(Machine& machine, const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      stop_code_ = stop_code_.value_or(kWindowClosedCode);
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          stop_code_ = stop_code_.value_or(kWindowClosedCode);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          // The keys held go up: the window hears no more of them.
+          Send(machine, keyboard_.ReleaseAll(), false, SDL_SCANCODE_UNKNOWN);
+          hot_keys_down_.clear();
+          break;
+        default:
+          // Shown, exposed, resized, moved to another display: draw again.
+          pacer_.Invalidate();
+          break;
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      pacer_.Invalidate();
+      break;
+    case SDL_KEYDOWN:
+      // SDL's own repeat is not a PC keyboard's.
+      if (event.key.repeat == 0) HandleKey(machine, event.key.keysym.scancode, true);
+      break;
+    case SDL_KEYUP:
+      HandleKey(machine, event.key.keysym.scancode, false);
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowHost::HandleKey(Machine& machine, SDL_Scancode scancode, bool down) {
+  if (!down) {
+    if (hot_keys_down_.erase(scancode) != 0) return;
+    Send(machine, keyboard_.Release(scancode), false, scancode);
+    return;
+  }
+  HeldModifiers held = keyboard_.held();
+  if (IsEnter(scancode) && held.alt) {
+    hot_keys_down_.insert(scancode);
+    window_.ToggleFullscreen();
+    pacer_.Invalidate();
+    return;
+  }
+  if (scancode == SDL_SCANCODE_F5 && held.ctrl) {
+    hot_keys_down_.insert(scancode);
+    SaveShot(machine);
+    return;
+  }
+  Send(machine, keyboard_.Press(scancode, HostNowNs()), true, scancode);
+}
+
+void WindowHost::Send(Machine& machine, const std::vector<uint8_t>& bytes, bool press,
+                      SDL_Scancode scancode) {
+  if (bytes.empty()) return;
+  MachineTime at = clock_.Advance(HostNowNs(), machine.now());
+  machine.keyboard_controller().Send(bytes, at);
+  keys_sent_ = true;
+  if (!press) return;
+  if (in_key_wait_) pressed_in_wait_ = true;
+  listener_.OnKey(machine, KeyNameOf(bytes, scancode), at);
+}
+
+void WindowHost::RepeatKeys(Machine& machine) {
+  std::vector<uint8_t> bytes = keyboard_.Repeat(HostNowNs());
+  if (bytes.empty()) return;
+  machine.keyboard_controller().Send(bytes, clock_.Advance(HostNowNs(), machine.now()));
+  keys_sent_ = true;
+}
+
+void WindowHost::PresentIfDue(Machine& machine) {
+  uint64_t generation = machine.vga().generation();
+  int64_t now = HostNowNs();
+  if (!pacer_.ShouldPresent(generation, now)) return;
+  window_.Present(machine);
+  pacer_.Presented(generation, now);
+}
+
+// As in the headless host: a wait for a key starts at the first idle of a
+// key wait, at the second look of a program that polls, and again when the
+// program still waits after a key pressed in it has arrived.
+void WindowHost::NoteKeyWait(Machine& machine, const platform::WaitInfo& wait) {
+  bool waits_for_key = wait.kind != WaitKind::kTime;
+  bool first_poll = wait.new_wait && wait.kind == WaitKind::kKeyPoll;
+  if (wait.new_wait) {
+    in_key_wait_ = false;
+    pressed_in_wait_ = false;
+    if (waits_for_key && !first_poll) StartKeyWait(machine);
+  } else if (waits_for_key) {
+    bool key_arrived = pressed_in_wait_ && machine.keyboard_controller().idle();
+    if (!in_key_wait_ || key_arrived) StartKeyWait(machine);
+  }
+}
+
+void WindowHost::StartKeyWait(Machine& machine) {
+  in_key_wait_ = true;
+  pressed_in_wait_ = false;
+  listener_.OnKeyWait(machine);
+}
+
+void WindowHost::SaveShot(Machine& machine) {
+  try {
+    std::filesystem::path path = FreeShotName();
+    ScreenSize size = ScreenSizeOf(machine.vga());
+    std::vector<platform::Rgb8> pixels(static_cast<size_t>(size.pixels()));
+    RenderRgb(machine, pixels);
+    WritePng(path, size.width, size.height, pixels);
+    std::cerr << kProgramName << ": saved the screen as " << path.string() << std::endl;
+  } catch (const OutputError& e) {
+    // A shot that fails does not end the run.
+    std::cerr << kProgramName << ": " << e.what() << std::endl;
+  }
+}
+
+void WindowHost::ThrowIfStopped() {
+  if (int signal = signals_.received(); signal != 0 && !stop_code_) {
+    stop_code_ = StopSignals::ExitCodeOf(signal);
+  }
+  if (stop_code_) throw platform::EndRequest{};
+}
+
+}  // namespace kn::frontend::sdl

@@ -1,0 +1,84 @@
+// The window's host: machine time on the host's clock, every wait spent
+// asleep in SDL's event wait until the next interrupt falls due or the
+// person does something. Keys go to the machine as a PC keyboard sends
+// them; the screen is shown when it has changed, at most once a refresh;
+// the speaker's changes go to the sound device.
+//
+// Alt+Enter (full screen) and Ctrl+F5 (a PNG of the screen in the current
+// folder) are the window's own and never reach the program. Closing the
+// window, SIGINT and SIGTERM end the run the orderly way (EndRequest).
+#pragma once
+
+#include <SDL_events.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "frontend/run_listener.h"
+#include "frontend/sdl/audio_output.h"
+#include "frontend/sdl/frame_pacer.h"
+#include "frontend/sdl/pc_keyboard.h"
+#include "frontend/sdl/real_time.h"
+#include "frontend/sdl/stop_signals.h"
+#include "frontend/sdl/window.h"
+#include "platform/host.h"
+
+namespace kn::frontend::sdl {
+
+// The longest sleep between looks at the stop signals.
+inline constexpr int64_t kMaxSleepNs = 100'000'000;
+inline constexpr char kWindowShotPrefix[] = "kartolin-notes-";
+inline constexpr int kMaxWindowShots = 999;
+
+// The host's monotonic clock in nanoseconds.
+inline int64_t HostNowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+class WindowHost : public platform::Host {
+ public:
+  // `audio` may be null: no sound. Machine time `machine.now()` is now.
+  WindowHost(platform::Machine& machine, Window& window, AudioOutput* audio,
+             const StopSignals& signals, RunListener& listener);
+
+  platform::MachineTime Idle(platform::Machine& machine, const platform::WaitInfo& wait) override;
+
+  // The exit code the person asked for by ending the run (0 for the window
+  // closed, 128 + the signal); none while the run ends by itself.
+  std::optional<int> stop_code() const { return stop_code_; }
+
+ private:
+  void Step(platform::Machine& machine, const platform::WaitInfo& wait);
+  void Sleep(platform::Machine& machine, platform::MachineTime next_event);
+  void PumpEvents(platform::Machine& machine);
+  void HandleEvent(platform::Machine& machine, const SDL_Event& event);
+  void HandleKey(platform::Machine& machine, SDL_Scancode scancode, bool down);
+  void Send(platform::Machine& machine, const std::vector<uint8_t>& bytes, bool press,
+            SDL_Scancode scancode);
+  void RepeatKeys(platform::Machine& machine);
+  void PresentIfDue(platform::Machine& machine);
+  void NoteKeyWait(platform::Machine& machine, const platform::WaitInfo& wait);
+  void StartKeyWait(platform::Machine& machine);
+  void SaveShot(platform::Machine& machine);
+  void ThrowIfStopped();
+
+  Window& window_;
+  AudioOutput* audio_;
+  const StopSignals& signals_;
+  RunListener& listener_;
+  RealTimeClock clock_;
+  FramePacer pacer_;
+  PcKeyboard keyboard_;
+  std::set<SDL_Scancode> hot_keys_down_;  // their releases are the window's too
+  std::optional<int> stop_code_;
+  bool keys_sent_ = false;  // during the current idle
+  bool in_key_wait_ = false;
+  bool pressed_in_wait_ = false;
+};
+
+}  // namespace kn::frontend::sdl

@@ -1,0 +1,36 @@
+#include "frontend/shots.h"
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "frontend/output_error.h"
+#include "frontend/png_file.h"
+#include "frontend/render.h"
+#include "frontend/text_dump.h"
+
+namespace kn::frontend {
+
+ShotRecorder::ShotRecorder(std::filesystem::path directory)
+    : directory_(std::move(directory)), pixels_(kMaxScreenWidth * kMaxScreenHeight) {}
+
+void ShotRecorder::Take(platform::Machine& machine, std::string_view what) {
+  ++count_;
+  char number[16];
+  std::snprintf(number, sizeof number, "%02d-", count_);
+  std::string stem = number + std::string(what);
+
+  ScreenSize size = ScreenSizeOf(machine.vga());
+  RenderRgb(machine, pixels_);
+  WritePng(directory_ / (stem + ".png"), size.width, size.height, pixels_);
+
+  if (machine.vga().display_mode() == platform::DisplayMode::kText80x25) {
+    std::filesystem::path path = directory_ / (stem + ".txt");
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << TextDump(machine);
+    file.close();
+    if (!file) throw OutputError("cannot write " + path.string());
+  }
+}
+
+}  // namespace kn::frontend

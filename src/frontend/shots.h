@@ -1,0 +1,32 @@
+// --shots DIR: a PNG of the screen at every wait for a key and one as the
+// run leaves it, numbered in order (01-key-wait.png, ..., NN-exit.png); in
+// text mode a .txt of the 25 rows beside each.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+#include "frontend/run_listener.h"
+#include "platform/colour.h"
+
+namespace kn::frontend {
+
+class ShotRecorder : public RunListener {
+ public:
+  explicit ShotRecorder(std::filesystem::path directory);
+
+  void OnKeyWait(platform::Machine& machine) override { Take(machine, "key-wait"); }
+  void OnExit(platform::Machine& machine, int /*code*/) override { Take(machine, "exit"); }
+
+  // Writes the next numbered shot, named by `what`.
+  void Take(platform::Machine& machine, std::string_view what);
+  int count() const { return count_; }
+
+ private:
+  std::filesystem::path directory_;
+  int count_ = 0;
+  std::vector<platform::Rgb8> pixels_;
+};
+
+}  // namespace kn::frontend

@@ -1,0 +1,67 @@
+// The event log as the recorders' calls and the machine's speaker make it.
+#include "frontend/event_log.h"
+
+#include <gtest/gtest.h>
+
+#include "frontend_test_support.h"
+#include "platform/machine.h"
+#include "platform/ports.h"
+
+namespace kn::frontend {
+namespace {
+
+inline constexpr platform::MachineTime kTick = platform::kClocksPerTick;
+
+void StartTone(platform::Machine& machine, uint16_t divisor) {
+  machine.Out8(platform::ports::kPitControl, 0xB6);  // channel 2, low then high byte, mode 3
+  machine.Out8(platform::ports::kPitChannel2, static_cast<uint8_t>(divisor));
+  machine.Out8(platform::ports::kPitChannel2, static_cast<uint8_t>(divisor >> 8));
+  machine.Out8(platform::ports::kSystemControl, 0x03);
+}
+
+TEST(EventLogTest, EventsInTimeOrderOneObjectALine) {
+  testing::ScratchDir dir;
+  platform::Machine machine;
+  EventLog log(dir / "run.jsonl");
+  log.OnIdle(machine);  // text, as after power-on: nothing to say
+  machine.RunUntil(2 * kTick);
+  machine.video().SetMode(platform::kBiosModePlanar);
+  log.OnIdle(machine);
+  log.OnIdle(machine);  // still the page
+  log.OnKeyWait(machine);
+  log.OnKey(machine, "Space", 2 * kTick + kTick / 2);
+  machine.RunUntil(3 * kTick);
+  StartTone(machine, 5'423);
+  machine.RunUntil(3 * kTick + 33 * 2'048);
+  machine.Out8(platform::ports::kSystemControl, 0x00);
+  log.OnRuntimeError(machine, 53, "1000:0046");
+  machine.RunUntil(5 * kTick);
+  machine.video().SetMode(platform::kBiosModeText);
+  log.OnExit(machine, 255);
+
+  EXPECT_EQ(testing::ReadFile(dir / "run.jsonl"),
+            R"({"tick":2,"event":"mode","mode":12}
+{"tick":2,"event":"key-wait"}
+{"tick":2.5,"event":"key","name":"Space"}
+{"tick":3,"event":"tone","hz":220.02,"ms":56.6}
+{"tick":4.031,"event":"error","number":53,"address":"1000:0046"}
+{"tick":5,"event":"mode","mode":0}
+{"tick":5,"event":"exit","code":255}
+)");
+}
+
+TEST(EventLogTest, ToneStillSoundingIsCutAtTheEnd) {
+  testing::ScratchDir dir;
+  platform::Machine machine;
+  EventLog log(dir / "run.jsonl");
+  StartTone(machine, 1'193);  // about 1 kHz
+  machine.RunUntil(1'193'180 / 10);
+  log.OnExit(machine, 0);
+  std::vector<std::string> lines = testing::Lines(testing::ReadFile(dir / "run.jsonl"));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], R"({"tick":0,"event":"tone","hz":1000.15,"ms":100.0})");
+  EXPECT_EQ(lines[1], R"({"tick":1.821,"event":"exit","code":0})");
+}
+
+}  // namespace
+}  // namespace kn::frontend

@@ -1,0 +1,176 @@
+// The renderer, driven through the machine: text memory, the BIOS data
+// area's page start, plane bytes, the attribute palette and the DAC.
+#include "frontend/render.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "console/palette.h"
+#include "platform/bios_data_area.h"
+#include "platform/font.h"
+#include "platform/machine.h"
+
+namespace kn::frontend {
+namespace {
+
+using platform::Rgb6;
+using platform::Rgb8;
+
+inline constexpr uint32_t kTextBase = platform::kTextMemoryStart;
+
+class RenderTest : public ::testing::Test {
+ protected:
+  void PutCell(int row, int column, uint8_t code, uint8_t attribute, uint16_t page = 0) {
+    uint32_t at = kTextBase + page + (row * kTextColumns + column) * 2;
+    machine_.memory().Write8(at, code);
+    machine_.memory().Write8(at + 1, attribute);
+  }
+  std::vector<Rgb8> Rgb() {
+    std::vector<Rgb8> out(ScreenSizeOf(machine_.vga()).pixels());
+    RenderRgb(machine_, out);
+    return out;
+  }
+  std::vector<uint8_t> Indexed() {
+    std::vector<uint8_t> out(ScreenSizeOf(machine_.vga()).pixels());
+    RenderIndexed(machine_, out);
+    return out;
+  }
+  void LoadPlanarPage() {
+    machine_.video().SetMode(platform::kBiosModePlanar);
+    std::array<uint8_t, 17> registers{};
+    for (int i = 0; i < 16; ++i) registers[i] = console::kPlanarModePalette[i];
+    registers[16] = console::kPlanarModeBorder;
+    machine_.video().SetAllPaletteRegisters(registers);
+    machine_.video().SetDacBlock(0, console::kPlanarModeDac);
+  }
+  // Pixel (x, y) of the page gets `colour`, plane by plane.
+  void PutPixel(int x, int y, uint8_t colour) {
+    uint16_t offset = static_cast<uint16_t>(y * 80 + x / 8);
+    uint8_t bit = static_cast<uint8_t>(0x80 >> (x % 8));
+    for (int p = 0; p < 4; ++p) {
+      uint8_t byte = machine_.vga().PeekPlane(p, offset);
+      byte = (colour >> p) & 1 ? (byte | bit) : (byte & ~bit);
+      machine_.vga().PokePlane(p, offset, byte);
+    }
+  }
+
+  platform::Machine machine_;
+};
+
+TEST_F(RenderTest, ScreenSizes) {
+  EXPECT_EQ(ScreenSizeOf(machine_.vga()), (ScreenSize{720, 400}));
+  LoadPlanarPage();
+  EXPECT_EQ(ScreenSizeOf(machine_.vga()), (ScreenSize{640, 480}));
+}
+
+TEST_F(RenderTest, TextCellIsItsGlyphInItsColours) {
+  // Yellow on blue: attribute 1Eh through the text palette (1 -> DAC 01h, E -> DAC 3Eh).
+  PutCell(2, 3, 'A', 0x1E);
+  std::vector<Rgb8> pixels = Rgb();
+  const Rgb8 blue{0, 0, 170}, yellow{255, 255, 85};
+  for (int line = 0; line < kCellHeight; ++line) {
+    uint8_t bits = platform::kFont8x16['A' * platform::kGlyphHeight + line];
+    for (int dot = 0; dot < kCellWidth; ++dot) {
+      bool on = dot < 8 && (bits & (0x80 >> dot));
+      Rgb8 pixel = pixels[(2 * kCellHeight + line) * kTextWidth + 3 * kCellWidth + dot];
+      ASSERT_EQ(pixel, on ? yellow : blue) << "line " << line << " dot " << dot;
+    }
+  }
+  // The cells around it are the blank screen: light grey spaces on black.
+  EXPECT_EQ(pixels[(2 * kCellHeight) * kTextWidth + 2 * kCellWidth + 8], (Rgb8{0, 0, 0}));
+}
+
+TEST_F(RenderTest, NinthColumnRepeatsTheEighthOnlyForLineGraphics) {
+  struct Case {
+    uint8_t code;
+    bool repeats;
+  };
+  const Case cases[] = {{0xC4, true},  {0xC0, true},  {0xDF, true}, {0x41, false},
+                        {0xBF, false}, {0xE0, false}, {0xDB, true}};
+  int column = 0;
+  for (const Case& c : cases) PutCell(0, column++, c.code, 0x0F);
+  std::vector<Rgb8> pixels = Rgb();
+  const Rgb8 white{255, 255, 255}, black{0, 0, 0};
+  column = 0;
+  for (const Case& c : cases) {
+    int lit_eighth = 0;
+    for (int line = 0; line < kCellHeight; ++line) {
+      const Rgb8* row = &pixels[line * kTextWidth + column * kCellWidth];
+      bool eighth = platform::kFont8x16[c.code * platform::kGlyphHeight + line] & 0x01;
+      lit_eighth += eighth;
+      EXPECT_EQ(row[8], c.repeats && eighth ? white : black)
+          << "code " << std::hex << int{c.code} << " line " << line;
+    }
+    // A line-graphics glyph that reaches its right edge, so the rule is seen.
+    if (c.code == 0xC4 || c.code == 0xDB) {
+      EXPECT_GT(lit_eighth, 0);
+    }
+    ++column;
+  }
+}
+
+TEST_F(RenderTest, BlinkBitShowsThePlainBackground) {
+  PutCell(0, 0, ' ', 0x9E);  // blinking, background 1 (blue), not 9
+  EXPECT_EQ(Rgb()[0], (Rgb8{0, 0, 170}));
+}
+
+TEST_F(RenderTest, PageStartComesFromTheBiosDataArea) {
+  machine_.memory().Write16(platform::Linear(platform::kBdaSegment, platform::bda::kPageStart),
+                            0x1000);
+  PutCell(0, 0, 0xDB, 0x0C, 0x1000);  // full block, light red, on page 1
+  PutCell(0, 0, ' ', 0x00);           // page 0 stays black
+  EXPECT_EQ(Rgb()[0], (Rgb8{255, 85, 85}));
+}
+
+TEST_F(RenderTest, PaletteAndDacChangesShow) {
+  PutCell(0, 0, 0xDB, 0x07);  // full block in colour 7
+  std::vector<uint8_t> indexed = Indexed();
+  EXPECT_EQ(indexed[0], 0x07);
+  EXPECT_EQ(Rgb()[0], (Rgb8{170, 170, 170}));
+
+  machine_.vga().SetDac(0x07, Rgb6{63, 0, 21});
+  EXPECT_EQ(Rgb()[0], (Rgb8{255, 0, 85}));
+
+  machine_.vga().SetPaletteRegister(7, 0x2A);
+  machine_.vga().SetDac(0x2A, Rgb6{1, 2, 3});
+  EXPECT_EQ(Indexed()[0], 0x2A);
+  EXPECT_EQ(Rgb()[0], (Rgb8{4, 8, 12}));  // v * 255 / 63, rounded down
+
+  std::vector<Rgba> rgba(kTextWidth * kTextHeight);
+  RenderRgba(machine_, rgba);
+  EXPECT_EQ(rgba[0], 0xFF0C0804u);  // R, G, B, A in memory order
+}
+
+TEST_F(RenderTest, PlanarPixelsAreTheirPaletteColours) {
+  LoadPlanarPage();
+  const int y = 123;
+  for (int c = 0; c < 16; ++c) PutPixel(100 + c, y, static_cast<uint8_t>(c));
+  PutPixel(639, 479, 15);
+  std::vector<Rgb8> pixels = Rgb();
+  for (int c = 0; c < 16; ++c) {
+    EXPECT_EQ(pixels[y * kPlanarWidth + 100 + c], platform::ToRgb8(console::kPlanarModeDac[c]))
+        << "colour " << c;
+  }
+  EXPECT_EQ(pixels[y * kPlanarWidth + 99], (Rgb8{0, 0, 0}));
+  EXPECT_EQ(pixels[y * kPlanarWidth + 100 + 6], (Rgb8{170, 85, 0}));  // brown
+  EXPECT_EQ(pixels[479 * kPlanarWidth + 639], (Rgb8{255, 255, 255}));
+  EXPECT_EQ(Indexed()[y * kPlanarWidth + 100 + 9], 9);
+}
+
+TEST_F(RenderTest, PlanarColoursGoThroughThePaletteRegisters) {
+  LoadPlanarPage();
+  PutPixel(0, 0, 4);
+  machine_.vga().SetPaletteRegister(4, 0x3F);
+  machine_.vga().SetDac(0x3F, Rgb6{0, 63, 0});
+  EXPECT_EQ(Indexed()[0], 0x3F);
+  EXPECT_EQ(Rgb()[0], (Rgb8{0, 255, 0}));
+}
+
+TEST_F(RenderTest, TooSmallABufferIsRefused) {
+  std::vector<Rgb8> small(100);
+  EXPECT_THROW(RenderRgb(machine_, small), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace kn::frontend
