@@ -77,7 +77,7 @@ void BiosVideo::SetMode(uint8_t requested) {
 
   Vga& vga = machine_.vga();
   vga.ResetForMode(planar ? DisplayMode::kPlanar640x480 : DisplayMode::kText80x25, clear);
-  if (VgaTrace* trace = vga.trace()) trace->push_back({TraceKind::kModeSet, 0, mode});
+  if (VgaTrace* trace = vga.trace()) trace->push_back({TraceKind::kModeSet, 0, requested});
 
   SetBda8(bda::kVideoMode, mode);
   SetBda16(bda::kColumns, kColumns);

@@ -1,0 +1,113 @@
+// The whole presentation run, compared with DOSBox at the two moments the
+// page stands still: the animation's key wait (the page complete, the grape
+// lifted into its store) and the final pause (the grape landed and rolled).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <vector>
+
+#include "conformance/conformance_fixture.h"
+#include "platform/bios_video.h"
+#include "platform/host.h"
+#include "presentation/run.h"
+
+namespace kn::conformance {
+namespace {
+
+using platform::MachineTime;
+using platform::WaitKind;
+
+// Scan codes of the Space bar, pressed and released.
+const std::vector<uint8_t> kSpaceTap = {0x39, 0xB9};
+
+// Plays the person at the keyboard on a virtual clock: a key at every key
+// wait, and time jumps to the next event at every other wait. It marks the
+// first key wait on the graphics page and the first timed key wait (the
+// final pause) there. A key check that found nothing counts as a key wait
+// when the program polls again without doing anything in between; the one
+// check of the key flush does not.
+class MarkingHost : public platform::Host {
+ public:
+  explicit MarkingHost(TraceRecorder& recorder) : recorder_(recorder) {}
+
+  MachineTime Idle(platform::Machine& machine, const platform::WaitInfo& wait) override {
+    if (++idles_ > kMaxIdles) throw std::runtime_error("the run does not come to an end");
+    bool on_page = machine.vga().display_mode() == platform::DisplayMode::kPlanar640x480;
+    switch (wait.kind) {
+      case WaitKind::kKeyPoll:
+        if (wait.new_wait) return wait.now;  // it may be a single check
+        [[fallthrough]];
+      case WaitKind::kKey:
+        if (on_page && !page_marked_) {
+          recorder_.Mark();
+          page_marked_ = true;
+        }
+        machine.keyboard_controller().Send(kSpaceTap, wait.now);
+        return wait.now;
+      case WaitKind::kTimedKey:
+        if (on_page && page_marked_ && !pause_marked_) {
+          recorder_.Mark();
+          pause_marked_ = true;
+        }
+        [[fallthrough]];
+      case WaitKind::kTime:
+        if (wait.next_event == platform::kNever) {
+          throw std::runtime_error("the run waits for time that never comes");
+        }
+        return wait.next_event;
+    }
+    return wait.now;
+  }
+
+  bool page_marked() const { return page_marked_; }
+  bool pause_marked() const { return pause_marked_; }
+
+ private:
+  static constexpr int kMaxIdles = 1'000'000;
+  TraceRecorder& recorder_;
+  int idles_ = 0;
+  bool page_marked_ = false;
+  bool pause_marked_ = false;
+};
+
+bool SetsGraphicsMode(const platform::VgaTrace& trace) {
+  for (const platform::TraceOp& op : trace) {
+    if (op.kind == platform::TraceKind::kModeSet && op.value == platform::kBiosModePlanar) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The run reads its pictures from the folder the build lays them in.
+std::filesystem::path PictureFolder() {
+  const char* bin = std::getenv("KN_BIN_DIR");
+  return bin != nullptr ? std::filesystem::path(bin) : std::filesystem::current_path();
+}
+
+TEST_F(ConformanceTest, PresentationRunEqualsDosBoxAtPageAndPause) {
+  platform::MachineConfig config;
+  config.directory = PictureFolder();
+  platform::Machine machine(config);
+  TraceRecorder recorder(machine);
+  MarkingHost host(recorder);
+  machine.SetHost(&host);
+  presentation::Run(machine);
+  machine.SetHost(nullptr);
+
+  // Until the script reaches the illustrated page there is nothing to compare.
+  if (!SetsGraphicsMode(recorder.trace())) {
+    GTEST_SKIP() << "the presentation run never sets mode 12h (the script ends before the "
+                    "illustrated page, or the pictures are missing from "
+                 << config.directory << ")";
+  }
+  ASSERT_TRUE(host.page_marked()) << "the run never waited for a key on the finished page";
+  ASSERT_TRUE(host.pause_marked()) << "the run never reached the final pause";
+  ExpectSameAsDosBox(recorder);
+}
+
+}  // namespace
+}  // namespace kn::conformance
