@@ -59,9 +59,19 @@ class ScriptedHost : public platform::Host {
 
   platform::MachineTime Idle(platform::Machine& machine, const platform::WaitInfo& wait) override {
     using platform::WaitKind;
-    if (wait.kind == WaitKind::kKeyPoll) return wait.now;
     if (wait.kind == WaitKind::kTime) return wait.next_event;
-    if (wait.new_wait) {
+    if (wait.kind == WaitKind::kKeyPoll) {
+      // A single poll is no wait; polling again with nothing done between is.
+      if (wait.new_wait) {
+        polling_ = false;
+        return wait.now;
+      }
+      if (!polling_) {
+        polling_ = true;
+        key_waits_.push_back(wait.kind);
+        wait_start_ = wait.now;
+      }
+    } else if (wait.new_wait) {
       key_waits_.push_back(wait.kind);
       wait_start_ = wait.now;
     }
@@ -71,7 +81,7 @@ class ScriptedHost : public platform::Host {
       ++typed_;
       return wait.now;
     }
-    if (keys_.empty() && wait.kind == WaitKind::kKey) throw OutOfKeys();
+    if (keys_.empty() && wait.kind != WaitKind::kTimedKey) throw OutOfKeys();
     return wait.next_event;
   }
 
@@ -84,6 +94,7 @@ class ScriptedHost : public platform::Host {
   std::deque<ScriptedKey> keys_;
   std::vector<platform::WaitKind> key_waits_;
   platform::MachineTime wait_start_ = 0;
+  bool polling_ = false;
   int typed_ = 0;
 };
 

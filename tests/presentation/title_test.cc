@@ -109,6 +109,8 @@ class TitleTest : public ::testing::Test {
       if (except != nullptr && std::string(kStartupFiles[i]) == except) continue;
       folder_.Write(kStartupFiles[i], Bsave{PictureFor(i)}.Encode());
     }
+    // The page loads the sixth picture later; the gate's tests run past it.
+    folder_.Write("OWORD.BAX", Bsave{PictureFor(kStartupFiles.size())}.Encode());
   }
 
   Outcome RunWith(const std::vector<Bytes>& keys, MachineConfig config = {},
