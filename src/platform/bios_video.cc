@@ -19,20 +19,12 @@ inline constexpr uint8_t kFontVector = 0x43;
 
 // Attribute palette the BIOS loads with either mode: the EGA colours.
 inline constexpr std::array<uint8_t, 16> kDefaultPalette = {
-    0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
-    0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
+    0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07, 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
 
 // Modes the ROM lists as supported, one bit each from mode 00h: the two
 // modes this adapter sets, 03h and 12h, and no others.
 inline constexpr std::array<uint8_t, 3> kSupportedModes = {0x08, 0x00, 0x04};
 inline constexpr uint8_t kPlanarModeBit = 0x04;  // mode 12h in byte 2
-
-constexpr Rgb6 EgaColour(int i) {
-  auto level = [i](int high_bit, int low_bit) {
-    return static_cast<uint8_t>(((i >> high_bit) & 1) * 42 + ((i >> low_bit) & 1) * 21);
-  };
-  return {level(2, 5), level(1, 4), level(0, 3)};
-}
 
 Rgb6 GreySum(Rgb6 c) {
   // The BIOS's weighting: 30% red, 59% green, 11% blue.
@@ -45,7 +37,9 @@ Rgb6 GreySum(Rgb6 c) {
 BiosVideo::BiosVideo(Machine& machine, bool has_planar_mode)
     : machine_(machine), has_planar_mode_(has_planar_mode) {}
 
-uint8_t BiosVideo::Bda8(uint16_t offset) { return machine_.memory().Read8(Linear(kBdaSegment, offset)); }
+uint8_t BiosVideo::Bda8(uint16_t offset) {
+  return machine_.memory().Read8(Linear(kBdaSegment, offset));
+}
 void BiosVideo::SetBda8(uint16_t offset, uint8_t value) {
   machine_.memory().Write8(Linear(kBdaSegment, offset), value);
 }
@@ -55,7 +49,9 @@ uint16_t BiosVideo::Bda16(uint16_t offset) {
 void BiosVideo::SetBda16(uint16_t offset, uint16_t value) {
   machine_.memory().Write16(Linear(kBdaSegment, offset), value);
 }
-bool BiosVideo::InText() { return Bda8(bda::kVideoMode) != kBiosModePlanar; }
+bool BiosVideo::InText() {
+  return Bda8(bda::kVideoMode) != kBiosModePlanar;
+}
 
 void BiosVideo::PowerOn() {
   Memory& memory = machine_.memory();
@@ -157,8 +153,7 @@ void BiosVideo::ScrollUp(uint8_t lines, uint8_t attribute, uint8_t top, uint8_t 
 
 // In the planar mode the window's columns are byte columns of 8 pixels,
 // and the rows that come free take the attribute as their colour.
-void BiosVideo::ScrollPlanar(int lines, uint8_t colour, int top, int left, int bottom,
-                             int right) {
+void BiosVideo::ScrollPlanar(int lines, uint8_t colour, int top, int left, int bottom, int right) {
   Vga& vga = machine_.vga();
   int first = top * kGlyphHeight;
   int last = (bottom + 1) * kGlyphHeight;  // one past
@@ -168,7 +163,8 @@ void BiosVideo::ScrollPlanar(int lines, uint8_t colour, int top, int left, int b
       auto to = static_cast<uint16_t>(y * kColumns + x);
       for (int p = 0; p < 4; ++p) {
         uint8_t value = (colour >> p) & 1 ? 0xFF : 0x00;
-        if (y + shift < last) value = vga.PeekPlane(p, static_cast<uint16_t>((y + shift) * kColumns + x));
+        if (y + shift < last)
+          value = vga.PeekPlane(p, static_cast<uint16_t>((y + shift) * kColumns + x));
         vga.PokePlane(p, to, value);
       }
     }
@@ -188,8 +184,7 @@ void BiosVideo::DrawGlyph(uint8_t ch, int row, int column, uint8_t colour) {
   }
 }
 
-void BiosVideo::WriteCharAndAttribute(uint8_t ch, uint8_t page, uint8_t attribute,
-                                      uint16_t count) {
+void BiosVideo::WriteCharAndAttribute(uint8_t ch, uint8_t page, uint8_t attribute, uint16_t count) {
   machine_.NoteServiceCall();
   CursorInfo cursor = GetCursor(page);
   int index = cursor.row * kColumns + cursor.column;
@@ -216,10 +211,17 @@ void BiosVideo::Teletype(uint8_t ch, uint8_t colour) {
   int column = cursor.column;
   int rows = Bda8(bda::kRowsMinusOne) + 1;
   switch (ch) {
-    case 0x07: return;  // the bell has no sound here
-    case 0x08: if (column > 0) --column; break;
-    case 0x0A: ++row; break;
-    case 0x0D: column = 0; break;
+    case 0x07:
+      return;  // the bell has no sound here
+    case 0x08:
+      if (column > 0) --column;
+      break;
+    case 0x0A:
+      ++row;
+      break;
+    case 0x0D:
+      column = 0;
+      break;
     default:
       if (InText()) {
         auto at = static_cast<uint16_t>(Bda16(bda::kPageStart) + (row * kColumns + column) * 2);
@@ -246,7 +248,8 @@ void BiosVideo::Teletype(uint8_t ch, uint8_t colour) {
 }
 
 VideoModeInfo BiosVideo::GetMode() {
-  return {Bda8(bda::kVideoMode), static_cast<uint8_t>(Bda16(bda::kColumns)), Bda8(bda::kActivePage)};
+  return {Bda8(bda::kVideoMode), static_cast<uint8_t>(Bda16(bda::kColumns)),
+          Bda8(bda::kActivePage)};
 }
 
 void BiosVideo::SetAllPaletteRegisters(const std::array<uint8_t, 17>& values) {
@@ -263,11 +266,14 @@ void BiosVideo::SetDacRegister(uint8_t index, Rgb6 colour) {
 void BiosVideo::SetDacBlock(uint8_t first, std::span<const Rgb6> colours) {
   machine_.NoteServiceCall();
   for (size_t i = 0; i < colours.size(); ++i) {
-    machine_.vga().SetDac(static_cast<int>(first + i), grey_summing_ ? GreySum(colours[i]) : colours[i]);
+    machine_.vga().SetDac(static_cast<int>(first + i),
+                          grey_summing_ ? GreySum(colours[i]) : colours[i]);
   }
 }
 
-FontInfo BiosVideo::GetFontInfo() { return {Bda8(bda::kRowsMinusOne), Bda16(bda::kCharHeight)}; }
+FontInfo BiosVideo::GetFontInfo() {
+  return {Bda8(bda::kRowsMinusOne), Bda16(bda::kCharHeight)};
+}
 
 void BiosVideo::SelectScanLines(uint8_t setting) {
   machine_.NoteServiceCall();

@@ -20,20 +20,12 @@ constexpr std::array<uint32_t, 16> kPlaneExpansion = [] {
   return table;
 }();
 
-constexpr uint32_t Broadcast(uint8_t byte) { return uint32_t{byte} * 0x01010101u; }
+constexpr uint32_t Broadcast(uint8_t byte) {
+  return uint32_t{byte} * 0x01010101u;
+}
 
 constexpr uint8_t RotateRight(uint8_t v, int count) {
   return static_cast<uint8_t>((v >> count) | (v << ((8 - count) & 7)));
-}
-
-// The 64 colours of the EGA-compatible palette that the VGA holds in DAC
-// registers 0..63 after power-on: bits 0-2 add 2/3 of blue, green, red,
-// bits 3-5 add 1/3.
-constexpr Rgb6 EgaColour(int i) {
-  auto level = [i](int high_bit, int low_bit) {
-    return static_cast<uint8_t>(((i >> high_bit) & 1) * 42 + ((i >> low_bit) & 1) * 21);
-  };
-  return {level(2, 5), level(1, 4), level(0, 3)};
 }
 
 }  // namespace
@@ -80,8 +72,8 @@ uint8_t Vga::ReadWindow(uint16_t offset) {
   } else {
     // Read mode 1: a bit is set where every plane that colour don't care
     // selects matches colour compare.
-    uint32_t differ = (latch_ ^ kPlaneExpansion[gc_.colour_compare()]) &
-                      kPlaneExpansion[gc_.colour_dont_care()];
+    uint32_t differ =
+        (latch_ ^ kPlaneExpansion[gc_.colour_compare()]) & kPlaneExpansion[gc_.colour_dont_care()];
     uint8_t any = static_cast<uint8_t>(differ | (differ >> 8) | (differ >> 16) | (differ >> 24));
     value = static_cast<uint8_t>(~any);
   }
@@ -121,10 +113,17 @@ void Vga::WriteWindow(uint16_t offset, uint8_t value) {
   // 2. The function combines the data with the latches (not in write mode 1).
   if (gc_.write_mode() != 1) {
     switch (gc_.function()) {
-      case 1: data &= latch_; break;
-      case 2: data |= latch_; break;
-      case 3: data ^= latch_; break;
-      default: break;
+      case 1:
+        data &= latch_;
+        break;
+      case 2:
+        data |= latch_;
+        break;
+      case 3:
+        data ^= latch_;
+        break;
+      default:
+        break;
     }
   }
 
@@ -165,20 +164,31 @@ void Vga::Out8(uint16_t port, uint8_t value) {
 
 void Vga::WritePort(uint16_t port, uint8_t value) {
   switch (port) {
-    case ports::kSequencerIndex: seq_.index = value; break;
-    case ports::kGraphicsIndex: gc_.index = value; break;
+    case ports::kSequencerIndex:
+      seq_.index = value;
+      break;
+    case ports::kGraphicsIndex:
+      gc_.index = value;
+      break;
     case ports::kSequencerData:
-    case ports::kGraphicsData: WriteIndexed(port, value); break;
+    case ports::kGraphicsData:
+      WriteIndexed(port, value);
+      break;
     case ports::kAttributeIndex:
       if (!attr_.expect_data) {
         attr_.index = value & 0x3F;
       } else {
         uint8_t index = attr_.index & 0x1F;
-        if (index < 16) attr_.palette[index] = value & 0x3F;
-        else if (index == 0x10) attr_.mode_control = value;
-        else if (index == 0x11) attr_.overscan = value;
-        else if (index == 0x12) attr_.colour_plane_enable = value & 0x0F;
-        else if (index == 0x14) attr_.colour_select = value & 0x0F;
+        if (index < 16)
+          attr_.palette[index] = value & 0x3F;
+        else if (index == 0x10)
+          attr_.mode_control = value;
+        else if (index == 0x11)
+          attr_.overscan = value;
+        else if (index == 0x12)
+          attr_.colour_plane_enable = value & 0x0F;
+        else if (index == 0x14)
+          attr_.colour_select = value & 0x0F;
       }
       attr_.expect_data = !attr_.expect_data;
       break;
@@ -193,16 +203,20 @@ void Vga::WritePort(uint16_t port, uint8_t value) {
     case ports::kDacData: {
       Rgb6& entry = dac_[dac_write_index_];
       uint8_t level = value & 0x3F;
-      if (dac_component_ == 0) entry.r = level;
-      else if (dac_component_ == 1) entry.g = level;
-      else entry.b = level;
+      if (dac_component_ == 0)
+        entry.r = level;
+      else if (dac_component_ == 1)
+        entry.g = level;
+      else
+        entry.b = level;
       if (++dac_component_ == 3) {
         dac_component_ = 0;
         ++dac_write_index_;
       }
       break;
     }
-    default: break;  // CRTC and the rest are not modelled.
+    default:
+      break;  // CRTC and the rest are not modelled.
   }
 }
 
@@ -226,11 +240,17 @@ void Vga::WriteIndexed(uint16_t data_port, uint8_t value) {
 
 uint8_t Vga::In8(uint16_t port) {
   switch (port) {
-    case ports::kSequencerIndex: return seq_.index;
-    case ports::kSequencerData: return seq_.index < kSeqCount ? seq_.reg[seq_.index] : 0xFF;
-    case ports::kGraphicsIndex: return gc_.index;
-    case ports::kGraphicsData: return gc_.index < kGcCount ? gc_.reg[gc_.index] : 0xFF;
-    case ports::kInputStatus1: attr_.expect_data = false; return 0;
+    case ports::kSequencerIndex:
+      return seq_.index;
+    case ports::kSequencerData:
+      return seq_.index < kSeqCount ? seq_.reg[seq_.index] : 0xFF;
+    case ports::kGraphicsIndex:
+      return gc_.index;
+    case ports::kGraphicsData:
+      return gc_.index < kGcCount ? gc_.reg[gc_.index] : 0xFF;
+    case ports::kInputStatus1:
+      attr_.expect_data = false;
+      return 0;
     case ports::kDacData: {
       const Rgb6& entry = dac_[dac_read_index_];
       uint8_t level = dac_component_ == 0 ? entry.r : dac_component_ == 1 ? entry.g : entry.b;
@@ -240,7 +260,8 @@ uint8_t Vga::In8(uint16_t port) {
       }
       return level;
     }
-    default: return 0xFF;
+    default:
+      return 0xFF;
   }
 }
 
@@ -255,7 +276,8 @@ void Vga::SetOverscan(uint8_t value) {
 }
 
 void Vga::SetDac(int index, Rgb6 colour) {
-  dac_[index & 0xFF] = {static_cast<uint8_t>(colour.r & 0x3F), static_cast<uint8_t>(colour.g & 0x3F),
+  dac_[index & 0xFF] = {static_cast<uint8_t>(colour.r & 0x3F),
+                        static_cast<uint8_t>(colour.g & 0x3F),
                         static_cast<uint8_t>(colour.b & 0x3F)};
   ++generation_;
 }
