@@ -1,0 +1,55 @@
+#include "bench_support.h"
+
+#include <stdexcept>
+
+#include "pictures/picture_format.h"
+#include "platform/bios_video.h"
+
+namespace kn::bench {
+
+std::unique_ptr<platform::Machine> PlanarMachine(const std::filesystem::path& directory) {
+  platform::MachineConfig config;
+  config.directory = directory;
+  auto machine = std::make_unique<platform::Machine>(config);
+  machine->video().SetMode(platform::kBiosModePlanar);
+  return machine;
+}
+
+void StartCounting(platform::Machine& machine) {
+  machine.vga().ResetCounters();
+}
+
+void ReportAccesses(benchmark::State& state, const platform::VgaCounters& totals) {
+  auto per_iteration = [](uint64_t total) {
+    return benchmark::Counter(static_cast<double>(total), benchmark::Counter::kAvgIterations);
+  };
+  state.counters["vram_reads"] = per_iteration(totals.reads);
+  state.counters["vram_writes"] = per_iteration(totals.writes);
+  state.counters["port_writes"] = per_iteration(totals.port_writes);
+}
+
+void AddCounts(platform::VgaCounters& total, const platform::VgaCounters& counts) {
+  total.reads += counts.reads;
+  total.writes += counts.writes;
+  total.port_writes += counts.port_writes;
+}
+
+void WriteImageRecord(platform::Machine& machine, const pictures::PictureArray& array,
+                      int16_t width, int16_t height) {
+  if (pictures::ImageRecordSize(width, height) > array.capacity_bytes) {
+    throw std::invalid_argument("the picture array is too small for the record");
+  }
+  platform::Memory& memory = machine.memory();
+  const uint32_t base = array.address().Linear();
+  memory.Write16(base, static_cast<uint16_t>(width));
+  memory.Write16(base + 2, static_cast<uint16_t>(height));
+  const int row_bytes = pictures::PlaneRowBytes(width);
+  const int data_bytes = pictures::kPlaneCount * height * row_bytes;
+  // Any byte pattern costs the blit the same; this one varies every plane.
+  for (int i = 0; i < data_bytes; ++i) {
+    memory.Write8(base + pictures::kImageRecordHeaderSize + static_cast<uint32_t>(i),
+                  static_cast<uint8_t>(i * 37 + (i >> 8)));
+  }
+}
+
+}  // namespace kn::bench

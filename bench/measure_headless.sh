@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The whole headless run as a process, shots off: wall time, CPU time and
+# peak resident memory over a few runs, with GNU time; beside it the same
+# process that only prints its version, which is the cost of starting it.
+#   bench/measure_headless.sh BIN_DIR [RUNS]
+set -euo pipefail
+
+bin=$(cd "${1:?usage: measure_headless.sh BIN_DIR [RUNS]}" && pwd)
+runs=${2:-10}
+program="$bin/kartolin-notes"
+[[ -x "$program" ]] || { echo "no $program; build it first" >&2; exit 1; }
+[[ -x /usr/bin/time ]] || { echo "GNU time (/usr/bin/time) is missing" >&2; exit 1; }
+
+report=$(mktemp)
+trap 'rm -f "$report"' EXIT
+
+field() {  # the value of one line of GNU time's -v report
+  awk -F': ' -v name="$1" 'index($0, name) { print $NF }' "$report"
+}
+
+# Targets: wall time (median) and peak resident memory (largest).
+readonly kWallLimitMs=50
+readonly kMemoryLimitKb=$((20 * 1024))
+
+# One process under GNU time; appends its figures to walls, cpus and rsss.
+# Wall and CPU time are taken around GNU time (bash's clock and its
+# children's rusage, to the microsecond), so they also hold GNU time's own
+# fork and exec, well under a millisecond.
+measure() {
+  local start end status cpu
+  local TIMEFORMAT='%3U %3S'
+  start=$EPOCHREALTIME
+  cpu=$({ time /usr/bin/time -v -o "$report" "$program" "$@" >/dev/null; } 2>&1)
+  end=$EPOCHREALTIME
+  status=$(field "Exit status")
+  [[ "$status" == 0 ]] || { echo "$program $* ended with exit status $status" >&2; exit 1; }
+  walls+=("$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.2f", (b - a) * 1000 }')")
+  rsss+=("$(field "Maximum resident set size")")
+  cpus+=("$(awk -v t="$cpu" 'BEGIN { split(t, p, " "); printf "%.1f", (p[1] + p[2]) * 1000 }')")
+}
+
+summary() {  # min median max of the arguments
+  printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END {
+    printf "min %s  median %s  max %s", v[1], v[int((NR + 1) / 2)], v[NR] }'
+}
+
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+largest() { printf '%s\n' "$@" | sort -g | tail -1; }
+
+walls=() rsss=() cpus=()
+for ((i = 1; i <= runs; i++)); do measure --version; done
+echo "Process start alone (kartolin-notes --version), $runs runs:"
+echo "  wall time, ms:            $(summary "${walls[@]}")"
+echo "  CPU user+system, ms:      $(summary "${cpus[@]}")"
+echo "  peak resident memory, KB: $(summary "${rsss[@]}")"
+
+walls=() rsss=() cpus=()
+for ((i = 1; i <= runs; i++)); do measure --headless --dir "$bin"; done
+echo "Headless run (kartolin-notes --headless, shots off), $runs runs:"
+echo "  wall time, ms:            $(summary "${walls[@]}")"
+echo "  CPU user+system, ms:      $(summary "${cpus[@]}")"
+echo "  peak resident memory, KB: $(summary "${rsss[@]}")"
+
+wall=$(median "${walls[@]}")
+rss=$(largest "${rsss[@]}")
+verdict() { awk -v v="$1" -v l="$2" 'BEGIN { printf "%s (%.0f%% of the limit)", v < l ? "met" : "MISSED", 100 * v / l }'; }
+echo "Targets:"
+echo "  headless run under $kWallLimitMs ms wall (median):     $wall ms, $(verdict "$wall" "$kWallLimitMs")"
+echo "  headless run under 20 MB peak resident (largest): $rss KB, $(verdict "$rss" "$kMemoryLimitKb")"

@@ -1,0 +1,79 @@
+// The illustrated page from the mode switch to the last put, and the whole
+// presentation from start-up to DOS's terminate, both with the pictures
+// read from their files as the program reads them.
+#include "presentation_bench.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "bench_support.h"
+#include "console/console.h"
+#include "console/runtime_error.h"
+#include "pictures/picture_loader.h"
+#include "platform/machine.h"
+#include "presentation/page.h"
+#include "presentation/run.h"
+#include "presentation/script.h"
+#include "space_host.h"
+
+namespace kn::bench {
+namespace {
+
+std::string ErrorText(const console::RuntimeError& e, const std::filesystem::path& folder) {
+  return "run-time error " + std::to_string(e.number()) + " with the pictures from " +
+         folder.string() + " (give their folder with --pictures=DIR)";
+}
+
+void BM_IllustratedPage(benchmark::State& state, const std::filesystem::path& folder) {
+  platform::Machine machine(platform::MachineConfig{.directory = folder});
+  console::Console console(machine);
+  pictures::PictureLoader loader(machine, console);
+  const presentation::Script script{machine, console, loader};
+  try {
+    // What the title screen loads before the page is shown.
+    for (const pictures::PictureSlot& slot : pictures::kPictureSlots) {
+      loader.LoadImageFile(slot.file, slot.offset, pictures::kOffsetGiven);
+    }
+    StartCounting(machine);
+    for (auto _ : state) presentation::IllustratedPage(script);
+  } catch (const console::RuntimeError& e) {
+    state.SkipWithError(ErrorText(e, folder).c_str());
+    return;
+  }
+  ReportAccesses(state, machine.vga().counters());
+}
+
+void BM_WholeRun(benchmark::State& state, const std::filesystem::path& folder) {
+  platform::VgaCounters totals;
+  double machine_seconds = 0;
+  for (auto _ : state) {
+    platform::Machine machine(platform::MachineConfig{.directory = folder});
+    SpaceHost host;
+    machine.SetHost(&host);
+    const uint8_t code = presentation::Run(machine);
+    if (host.gave_up()) {
+      state.SkipWithError("the run did not end: it still waited after the keys ran out");
+      return;
+    }
+    if (code != 0) {
+      state.SkipWithError(("the run ended with exit code " + std::to_string(code) +
+                           " (are the pictures in " + folder.string() + "?)")
+                              .c_str());
+      return;
+    }
+    AddCounts(totals, machine.vga().counters());
+    machine_seconds = platform::ClocksToSeconds(machine.now());
+  }
+  ReportAccesses(state, totals);
+  state.counters["machine_seconds"] = machine_seconds;
+}
+
+}  // namespace
+
+void RegisterPresentationBenchmarks(const std::filesystem::path& folder) {
+  benchmark::RegisterBenchmark("BM_IllustratedPage", BM_IllustratedPage, folder);
+  benchmark::RegisterBenchmark("BM_WholeRun", BM_WholeRun, folder)->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace kn::bench
