@@ -20,7 +20,8 @@ enum class Op : uint8_t { kSetMode, kSetVariables, kDrawBox, kText, kPut, kKeyFl
 
 // One step of the page. For text: row, column, the text and its colour
 // term; for a picture: x, y, the file it was loaded from and the action.
-// Each row keeps its own place in the script for the error report.
+// Each row that can fail names its own place in the script for the error
+// report: GCC would give the default below the place of the table's end.
 struct PageStep {
   Op op;
   int16_t a = 0;
@@ -42,22 +43,22 @@ inline constexpr Box kFrame = {1, 1, 639, 479};
 
 // clang-format off
 inline constexpr std::array<PageStep, 32> kPageSteps = {{
-    {Op::kSetMode, console::kPlanarMode},
+    {Op::kSetMode, console::kPlanarMode, 0, {}, 0, SourceLocation::current()},
     {Op::kSetVariables},
     {Op::kDrawBox, 0, 0, {}, kFrameColour},
     {Op::kText, 3, 25, "he first thing you see are the pictures.", 15},
     {Op::kText, 4, 26, "Color Bit Map illustrations in BASIC text.", 15},
     {Op::kText, 5, 26, "This is uncommon stuff,  made with KARTOLIN.", 15},
-    {Op::kPut, 116, 32, "T1.BAX", kReplace},
-    {Op::kPut, 54, 63, "GRAPE.BAX", kReplace},
+    {Op::kPut, 116, 32, "T1.BAX", kReplace, SourceLocation::current()},
+    {Op::kPut, 54, 63, "GRAPE.BAX", kReplace, SourceLocation::current()},
     {Op::kText, 7, 26, "Your PCPaintbrush .PCX", 15},
     {Op::kText, 8, 15, "files can be a source of clip art", 15},
     {Op::kText, 9, 15, "for BASIC.  It is easy,  but the", 15},
     {Op::kText, 10, 15, "simple steps are rarely published.", 15},
-    {Op::kPut, 390, 84, "LOGO.BAX", kReplace},
+    {Op::kPut, 390, 84, "LOGO.BAX", kReplace, SourceLocation::current()},
     {Op::kText, 12, 15, "BASIC was not  dedicated forever  to boxes and text.", 15},
     {Op::kText, 13, 15, "Vanity should be reason enough to want your programs", 15},
-    {Op::kPut, 94, 210, "T2.BAX", kReplace},
+    {Op::kPut, 94, 210, "T2.BAX", kReplace, SourceLocation::current()},
     {Op::kText, 14, 27, "to look distinctive.  In a more practical", 15},
     {Op::kText, 15, 27, "sense, illustration is clearly needed to", 15},
     {Op::kText, 16, 27, "help describe any difficult process.", 15},
@@ -71,9 +72,9 @@ inline constexpr std::array<PageStep, 32> kPageSteps = {{
     {Op::kText, 25, 13, "For more information on KARTOLIN and", 7},
     {Op::kText, 26, 13, "graphics loading read KARTOLIN . DOC.", 7},
     {Op::kText, 28, 30, "Press any key to exit", 6},
-    {Op::kPut, 430, 352, "211.BAX", kReplace},
-    {Op::kLateLoad, 0, 0, "OWORD.BAX"},
-    {Op::kPut, 400, 404, "OWORD.BAX", kReplace},
+    {Op::kPut, 430, 352, "211.BAX", kReplace, SourceLocation::current()},
+    {Op::kLateLoad, 0, 0, "OWORD.BAX", 0, SourceLocation::current()},
+    {Op::kPut, 400, 404, "OWORD.BAX", kReplace, SourceLocation::current()},
 }};
 // clang-format on
 

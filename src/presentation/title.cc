@@ -28,18 +28,21 @@ inline constexpr std::array<TextLine, 6> kTitleLines = {{
 // Line 7, written over line 6 once the pictures are in.
 inline constexpr TextLine kLoadedLine = {20, 55, "  ..........OK"};
 
+// Each load is its own call, at its own row. The row names its place
+// itself: GCC gives a default member initializer in a table the place of the
+// table's end, which would make the five loads one call site.
 struct StartupLoad {
   std::string_view file;
   uint16_t offset;  // the first word of the file's picture array
-  SourceLocation where = SourceLocation::current();  // each load is its own call
+  SourceLocation where;
 };
 
 inline constexpr std::array<StartupLoad, 5> kStartupLoads = {{
-    {"T1.BAX", 0x0036},
-    {"LOGO.BAX", 0x0AC0},
-    {"T2.BAX", 0x39A2},
-    {"GRAPE.BAX", 0x74F4},
-    {"211.BAX", 0x5DD6},
+    {"T1.BAX", 0x0036, SourceLocation::current()},
+    {"LOGO.BAX", 0x0AC0, SourceLocation::current()},
+    {"T2.BAX", 0x39A2, SourceLocation::current()},
+    {"GRAPE.BAX", 0x74F4, SourceLocation::current()},
+    {"211.BAX", 0x5DD6, SourceLocation::current()},
 }};
 
 // Each file goes to the array the picture table gives it.

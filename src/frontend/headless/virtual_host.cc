@@ -33,8 +33,13 @@ MachineTime VirtualHost::Step(platform::Machine& machine, const platform::WaitIn
   listener_.OnIdle(machine);
   bool waits_for_key = wait.kind != WaitKind::kTime;
   // The first poll after the program did something only looks: a key may
-  // be there already. The clock stays.
-  bool first_poll = wait.new_wait && wait.kind == WaitKind::kKeyPoll;
+  // be there already. The clock stays. So does a poll right after the
+  // program took a key: a loop that empties the buffer polls again at once.
+  uint16_t head = machine.memory().Peek16(
+      platform::Linear(platform::kBdaSegment, platform::bda::kKeyboardHead));
+  bool took_key = head != keyboard_head_;
+  keyboard_head_ = head;
+  bool first_poll = wait.kind == WaitKind::kKeyPoll && (wait.new_wait || took_key);
 
   if (wait.new_wait) {
     in_key_wait_ = false;
@@ -42,7 +47,7 @@ MachineTime VirtualHost::Step(platform::Machine& machine, const platform::WaitIn
     unanswered_ = 0;
     last_activity_ = wait.now;
     if (waits_for_key && !first_poll) StartKeyWait(machine, wait);
-  } else if (waits_for_key) {
+  } else if (waits_for_key && !first_poll) {
     // Polling again without doing anything else; or still waiting after the
     // key typed in this wait has arrived: either way a new wait for a key.
     bool key_arrived = typed_in_wait_ && machine.keyboard_controller().idle();

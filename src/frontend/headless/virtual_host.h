@@ -3,7 +3,8 @@
 //
 // A wait for a key starts at the first idle of a key wait (kKey, kTimedKey),
 // or, for a program that polls (kKeyPoll), when it polls a second time
-// without doing anything in between; it starts again when the program still
+// without doing anything in between, not even taking a key (a loop that
+// empties the buffer is not waiting); it starts again when the program still
 // waits after the key typed in it has arrived. At its start the listeners
 // hear of it (shots, log) and the next plain key is typed. Keys due at a
 // tick are sent as the clock reaches them, whatever the program does.
@@ -46,6 +47,7 @@ class VirtualHost : public platform::Host {
   bool in_key_wait_ = false;
   bool typed_in_wait_ = false;  // a key went out during the current wait for a key
   int unanswered_ = 0;          // default keys typed since the program last did something
+  uint16_t keyboard_head_ = 0;  // the BIOS buffer's oldest-key offset at the last idle
   platform::MachineTime last_activity_ = 0;
 };
 
