@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -72,6 +73,32 @@ bool DecodePng(png_structp png, png_infop info, RgbImage& image, std::vector<png
   return true;
 }
 
+// Every chunk up to IEND must lie within the file. libpng allocates a
+// chunk's declared length before it reads the chunk, so a damaged length
+// in a file of a hundred bytes would otherwise ask for up to 2 GiB.
+void CheckChunkLengths(std::span<const uint8_t> bytes) {
+  constexpr size_t kLengthSize = 4;
+  constexpr size_t kChunkHeaderSize = kLengthSize + 4;  // length, type
+  constexpr size_t kCrcSize = 4;
+  size_t at = kSignatureSize;
+  while (at + kChunkHeaderSize <= bytes.size()) {
+    const uint32_t length = uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 |
+                            uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
+    std::string type;
+    for (size_t i = kLengthSize; i < kChunkHeaderSize; ++i) {
+      const auto c = static_cast<char>(bytes[at + i]);
+      type += (c >= 0x21 && c <= 0x7E) ? c : '?';
+    }
+    const size_t room = bytes.size() - at - kChunkHeaderSize;
+    if (length > room) {
+      throw FormatError("damaged PNG: chunk " + type + " claims " + std::to_string(length) +
+                        " bytes, but the file holds only " + std::to_string(room) + " more");
+    }
+    if (type == "IEND") return;
+    at += kChunkHeaderSize + length + kCrcSize;
+  }
+}
+
 }  // namespace
 
 bool LooksLikePng(std::span<const uint8_t> bytes) {
@@ -80,6 +107,7 @@ bool LooksLikePng(std::span<const uint8_t> bytes) {
 
 RgbImage ReadPng(std::span<const uint8_t> bytes) {
   if (!LooksLikePng(bytes)) throw FormatError("not a PNG file (no PNG signature)");
+  CheckChunkLengths(bytes);
   ReadState state{bytes};
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, OnError, OnWarning);
   if (png == nullptr) throw FormatError("libpng could not start");

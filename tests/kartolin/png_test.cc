@@ -113,5 +113,19 @@ TEST(PngReaderTest, RefusesImagesBeyondTheSourceLimit) {
   EXPECT_THROW(ReadPng(WithIhdrField(png, 17, 0x01)), FormatError);  // width 65537
 }
 
+TEST(PngReaderTest, RefusesAChunkLongerThanTheFile) {
+  // After PLTE, a zTXt chunk whose length claims about 2 GiB, in a file of
+  // a hundred bytes: refused by name, before libpng allocates for it.
+  std::vector<uint8_t> png = EncodePagePng(PatternPicture(1, 1));
+  const std::vector<uint8_t> chunk = {0x7E, 0x00, 0x00, 0x0A, 'z', 'T', 'X', 't', 'a', 'b'};
+  png.insert(png.begin() + 8 + 25 + 12 + 48, chunk.begin(), chunk.end());
+  try {
+    ReadPng(png);
+    ADD_FAILURE() << "read";
+  } catch (const FormatError& error) {
+    EXPECT_NE(std::string(error.what()).find("zTXt"), std::string::npos) << error.what();
+  }
+}
+
 }  // namespace
 }  // namespace kn::kartolin
