@@ -143,7 +143,9 @@ inline constexpr Key kKeys[] = {
     {SDL_SCANCODE_APPLICATION, 0x5D, Kind::kGrey},
 };
 
-uint8_t Released(uint8_t code) { return static_cast<uint8_t>(code | kReleaseBit); }
+uint8_t Released(uint8_t code) {
+  return static_cast<uint8_t>(code | kReleaseBit);
+}
 
 KeyStrokes Grey(uint8_t code) {
   return {{kGreyPrefix, code}, {kGreyPrefix, Released(code)}};

@@ -5,7 +5,9 @@
 namespace kn::frontend::sdl {
 namespace {
 
-int CeilDiv(int a, int b) { return (a + b - 1) / b; }
+int CeilDiv(int a, int b) {
+  return (a + b - 1) / b;
+}
 
 }  // namespace
 

@@ -15,7 +15,9 @@ inline constexpr int64_t kNeverNs = std::numeric_limits<int64_t>::max();
 inline constexpr uint64_t kNs = kNsPerSecond;
 
 // Whole seconds and the rest, so that no product overflows 64 bits.
-MachineTime NsToClocks(uint64_t ns) { return ns / kNs * kPitHz + ns % kNs * kPitHz / kNs; }
+MachineTime NsToClocks(uint64_t ns) {
+  return ns / kNs * kPitHz + ns % kNs * kPitHz / kNs;
+}
 
 // Rounded up: the first nanosecond at which `clocks` have gone by; kNeverNs
 // when that lies beyond `limit_ns`.

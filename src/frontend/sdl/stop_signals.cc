@@ -1,7 +1,6 @@
 #include "frontend/sdl/stop_signals.h"
 
 #include <csignal>
-#include <iterator>
 
 namespace kn::frontend::sdl {
 namespace {
@@ -10,7 +9,9 @@ namespace {
 // else, and a volatile sig_atomic_t is all it may safely write.
 volatile std::sig_atomic_t received_signal = 0;
 
-void NoteSignal(int signal) { received_signal = signal; }
+void NoteSignal(int signal) {
+  received_signal = signal;
+}
 
 constexpr std::array<int, 2> kSignals = {SIGINT, SIGTERM};
 
@@ -30,6 +31,8 @@ StopSignals::~StopSignals() {
   for (size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &previous_[i], nullptr);
 }
 
-int StopSignals::received() const { return received_signal; }
+int StopSignals::received() const {
+  return received_signal;
+}
 
 }  // namespace kn::frontend::sdl

@@ -12,7 +12,7 @@ namespace kn::frontend::sdl {
 
 class StopSignals {
  public:
-  StopSignals();  // installs the handlers
+  StopSignals();   // installs the handlers
   ~StopSignals();  // puts the previous ones back
   StopSignals(const StopSignals&) = delete;
   StopSignals& operator=(const StopSignals&) = delete;

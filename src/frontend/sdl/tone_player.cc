@@ -19,7 +19,8 @@ uint64_t ClocksToSamples(MachineTime clocks, uint64_t rate) {
 TonePlayer::TonePlayer(int sample_rate, int block_samples)
     : sample_rate_(sample_rate),
       lead_samples_(std::llround(kToneLeadSeconds * sample_rate)),
-      tolerance_samples_(block_samples + lead_samples_ / 2),
+      tolerance_samples_(block_samples),
+      max_drift_samples_(std::llround(kMaxToneDriftSeconds * sample_rate)),
       wave_(sample_rate) {}
 
 uint64_t TonePlayer::SampleAt(MachineTime time) const {
@@ -34,8 +35,12 @@ uint64_t TonePlayer::SampleAt(MachineTime time) const {
 void TonePlayer::Sync(MachineTime now) {
   int64_t target = static_cast<int64_t>(position_) + lead_samples_;
   if (anchor_time_) {
-    int64_t drift = static_cast<int64_t>(SampleAt(now)) - target;
-    if (std::abs(drift) <= tolerance_samples_) return;
+    int64_t drift = std::abs(static_cast<int64_t>(SampleAt(now)) - target);
+    if (drift <= tolerance_samples_) return;
+    // A tone keeps its length: a new mapping waits for silence, unless the
+    // two clocks are far apart (the host stood still).
+    bool busy = !wave_.silent() || !pending_.empty();
+    if (busy && drift <= max_drift_samples_) return;
   }
   anchor_time_ = now;
   anchor_sample_ = static_cast<uint64_t>(target);

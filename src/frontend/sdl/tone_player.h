@@ -4,9 +4,10 @@
 // handing it over. Between changes the last state simply goes on, so a busy
 // machine never leaves the output without samples.
 //
-// The audio device's clock and the host's drift apart slowly; when machine
-// time and the samples played stray from the lead by more than a block, the
-// mapping is set afresh.
+// The lead covers the callback's block and a block of drift. The audio
+// device's clock and the host's drift apart slowly; when machine time and
+// the samples played stray from the lead by more than a block, the
+// mapping is set afresh, in a silence so that no tone changes its length.
 #pragma once
 
 #include <cstdint>
@@ -19,9 +20,11 @@
 
 namespace kn::frontend::sdl {
 
-inline constexpr double kToneLeadSeconds = 0.020;
+inline constexpr double kToneLeadSeconds = 0.025;
 inline constexpr int kAudioBlockSamples = 512;
 inline constexpr size_t kMaxPendingChanges = 1 << 16;
+// Beyond this, the mapping is set afresh even while the speaker sounds.
+inline constexpr double kMaxToneDriftSeconds = 0.25;
 
 class TonePlayer {
  public:
@@ -49,6 +52,7 @@ class TonePlayer {
   int sample_rate_;
   int64_t lead_samples_;
   int64_t tolerance_samples_;
+  int64_t max_drift_samples_;
   SquareWave wave_;
   std::deque<Change> pending_;
   uint64_t position_ = 0;  // samples rendered so far

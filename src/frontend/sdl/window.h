@@ -48,7 +48,9 @@ class Window {
   SDL_Texture* prescaled_ = nullptr;  // the frame with its pixels repeated, when needed
   int prescaled_width_ = 0;
   int prescaled_height_ = 0;
-  bool targets_ = false;  // the renderer can draw into a texture
+  bool targets_ = false;    // the renderer can draw into a texture
+  int windowed_width_ = 0;  // the size to come back to from full screen
+  int windowed_height_ = 0;
   uint32_t id_ = 0;
   std::vector<Rgba> pixels_;
 };

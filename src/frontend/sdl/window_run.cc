@@ -31,25 +31,42 @@ void Say(const std::string& message) {
   std::cerr << kProgramName << ": " << message << std::endl;
 }
 
-// Where a display is found by name in the environment, none named means
-// none there (SDL would otherwise try to take over the console).
-std::optional<std::string> MissingDisplay() {
+// Where displays are named in the environment, the SDL video drivers of
+// the displays named, in SDL's order; none named means there is none (SDL
+// would otherwise draw off screen, or take over the console). Empty: the
+// platform's own display, whatever SDL finds.
+struct DisplayDrivers {
+  std::string drivers;
+  std::optional<std::string> missing;  // why there is no display
+};
+
+DisplayDrivers FindDisplayDrivers() {
+  DisplayDrivers found;
 #if defined(__unix__) && !defined(__APPLE__)
-  auto set = [](const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0';
+  struct Named {
+    const char* variable;
+    const char* driver;
   };
-  if (!set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
-    return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+  constexpr Named kDisplays[] = {{"DISPLAY", "x11"}, {"WAYLAND_DISPLAY", "wayland"}};
+  for (const Named& display : kDisplays) {
+    const char* value = std::getenv(display.variable);
+    if (value == nullptr || *value == '\0') continue;
+    if (!found.drivers.empty()) found.drivers += ",";
+    found.drivers += display.driver;
   }
+  if (found.drivers.empty()) found.missing = "neither DISPLAY nor WAYLAND_DISPLAY is set";
 #endif
-  return std::nullopt;
+  return found;
 }
 
 // SDL's video for the length of the run.
 class SdlVideo {
  public:
-  SdlVideo() {
+  explicit SdlVideo(const std::string& drivers) {
+    // Unless the person chose one.
+    if (!drivers.empty() && SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr) {
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
     // The run handles SIGINT and SIGTERM itself.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, kWindowTitle);
@@ -62,6 +79,17 @@ class SdlVideo {
   SdlVideo(const SdlVideo&) = delete;
   SdlVideo& operator=(const SdlVideo&) = delete;
 };
+
+// The program has no mouse: its events would only wake the host for nothing.
+inline constexpr uint32_t kIgnoredEvents[] = {
+    SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL,  SDL_FINGERDOWN,
+    SDL_FINGERUP,    SDL_FINGERMOTION,    SDL_TEXTINPUT,     SDL_TEXTEDITING, SDL_KEYMAPCHANGED,
+};
+
+void IgnoreOtherEvents() {
+  SDL_StopTextInput();
+  for (uint32_t type : kIgnoredEvents) SDL_EventState(type, SDL_IGNORE);
+}
 
 uint32_t TicksNow() {
   std::timespec now{};
@@ -90,16 +118,17 @@ std::unique_ptr<AudioOutput> OpenAudio(const Options& options) {
 }  // namespace
 
 int RunInWindow(const Options& options, const Program& program) {
-  if (std::optional<std::string> missing = MissingDisplay()) throw NoDisplay(*missing);
+  DisplayDrivers display = FindDisplayDrivers();
+  if (display.missing) throw NoDisplay(*display.missing);
   std::unique_ptr<SdlVideo> video;
   std::unique_ptr<Window> window;
   try {
-    video = std::make_unique<SdlVideo>();
+    video = std::make_unique<SdlVideo>(display.drivers);
     window = std::make_unique<Window>(WindowSettings{options.scale, options.fullscreen});
   } catch (const SdlError& e) {
     throw NoDisplay(e.what());
   }
-  SDL_StopTextInput();
+  IgnoreOtherEvents();
 
   std::unique_ptr<RunListeners> recorders;
   try {
@@ -118,13 +147,15 @@ int RunInWindow(const Options& options, const Program& program) {
   int code = 0;
   try {
     code = program(machine, &observer);
+    // Ended by the person: the exit procedure has run, and the code is theirs.
+    if (host.stop_code()) code = *host.stop_code();
   } catch (const platform::EndRequest&) {
-    // The program did not end the run itself; the host's code stands.
+    // The program did not end the run itself.
+    code = host.stop_code().value_or(0);
   } catch (const HostStop& stop) {
     Say(stop.message());
     code = stop.exit_code();
   }
-  if (host.stop_code()) code = *host.stop_code();
   machine.SetHost(nullptr);
   try {
     recorders->OnExit(machine, code);

@@ -1,0 +1,275 @@
+#!/bin/bash
+# The window in a real X server. Starts kartolin-notes on a private Xvfb,
+# waits for each screen the headless run shows at its waits for a key,
+# types at the window with xdotool, photographs it with ImageMagick and
+# compares the picture, brought back to the screen's own size, with the
+# headless shot. Then the ways a run ends: closing the window, Esc, SIGINT
+# and SIGTERM.
+#
+#   window_test.sh PROGRAM CLOSE_WINDOW PICTURE_DIR WORK_DIR
+#
+# Nothing here depends on the machine's speed but the generous time-outs.
+set -u
+
+program=$1
+close_window=$2
+pictures=$3
+work=$4
+
+readonly kAppear=30   # seconds for the window to appear
+readonly kScreen=60   # for a screen to show
+readonly kExit=60     # for the run to end
+readonly kMaxDiff=16  # pixels that may differ from a shot (two screens differ by 100s)
+
+for tool in Xvfb xdotool import convert compare identify; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool is not installed (make test installs it)"
+    exit 77
+  fi
+done
+
+rm -rf "$work"
+mkdir -p "$work"
+failures=0
+xvfb_pid=
+run_pid=
+
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+cleanup() {
+  [ -n "$run_pid" ] && kill "$run_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+
+# A private X server on a display no one else uses.
+start_xvfb() {
+  local attempt n
+  for attempt in $(seq 1 20); do
+    n=$((100 + RANDOM % 800))
+    # Someone's server already answers there.
+    if DISPLAY=":$n" xdotool getdisplaygeometry >/dev/null 2>&1; then continue; fi
+    Xvfb ":$n" -screen 0 1600x1200x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 1 50); do
+      if ! kill -0 "$xvfb_pid" 2>/dev/null; then break; fi
+      if DISPLAY=":$n" xdotool getdisplaygeometry >/dev/null 2>&1; then
+        export DISPLAY=":$n"
+        return 0
+      fi
+      sleep 0.1
+    done
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+    xvfb_pid=
+  done
+  return 1
+}
+
+if ! start_xvfb; then
+  echo "FAIL: cannot start Xvfb"
+  cat "$work/xvfb.log"
+  exit 1
+fi
+unset WAYLAND_DISPLAY
+
+# The headless shots of the same run, the screens to look for.
+if ! "$program" --headless --dir "$pictures" --shots "$work/headless" >"$work/headless.log" 2>&1; then
+  echo "FAIL: the headless run failed"
+  cat "$work/headless.log"
+  exit 1
+fi
+mapfile -t shots < <(ls "$work/headless"/*-key-wait.png)
+if [ "${#shots[@]}" -lt 1 ]; then
+  echo "FAIL: the headless run waited for no key"
+  exit 1
+fi
+
+# Starts a window run in $work/$1 with the remaining arguments; sets run_pid
+# and window.
+start_run() {
+  local dir="$work/$1"
+  shift
+  mkdir -p "$dir"
+  (cd "$dir" && exec "$program" --dir "$pictures" "$@" >stdout.txt 2>stderr.txt) &
+  run_pid=$!
+  window=$(timeout "$kAppear" xdotool search --sync --name '^KARTOLIN NOTES$' 2>/dev/null | head -1)
+  if [ -z "$window" ]; then
+    fail "$dir: no window titled KARTOLIN NOTES within $kAppear s"
+    return 1
+  fi
+  run_dir=$dir
+}
+
+# The number of pixels of window picture $1 that differ from shot $2: the
+# 4:3 picture cut out of the window as the program places it, and brought
+# to the shot's size by taking every pixel's middle.
+difference() {
+  local picture=$1 shot=$2 size w h fw fh k pw ph
+  size=$(identify -format '%w %h' "$picture" 2>/dev/null) || { echo 999999; return; }
+  read -r w h <<<"$size"
+  read -r fw fh <<<"$(identify -format '%w %h' "$shot")"
+  k=$((w / 640 < h / 480 ? w / 640 : h / 480))
+  [ "$k" -ge 1 ] || { echo 999999; return; }
+  pw=$((640 * k)) ph=$((480 * k))
+  convert "$picture" -crop "${pw}x${ph}+$(((w - pw) / 2))+$(((h - ph) / 2))" +repage \
+    -sample "${fw}x${fh}!" "$picture.small.png"
+  compare -metric AE -fuzz 10% "$picture.small.png" "$shot" null: 2>&1 | cut -d' ' -f1
+}
+
+# Waits until the window shows the screen of shot $1; $2 names the picture.
+# With $3 set, the screen is a wait with a time limit, which a slow machine
+# may see run out before the window is photographed: the run may end.
+wait_for_screen() {
+  local shot=$1 name=$2 may_end=${3:-} deadline=$((SECONDS + kScreen)) diff=
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    if ! kill -0 "$run_pid" 2>/dev/null; then
+      [ -n "$may_end" ] && return 1
+      fail "$run_dir: the run ended while waiting for $(basename "$shot")"
+      return 1
+    fi
+    import -window "$window" "$run_dir/$name.png" 2>/dev/null
+    diff=$(difference "$run_dir/$name.png" "$shot")
+    if [ "${diff%.*}" -le "$kMaxDiff" ] 2>/dev/null; then return 0; fi
+    sleep 0.3
+  done
+  fail "$run_dir: the window did not show $(basename "$shot") within $kScreen s ($diff pixels differ, see $name.png)"
+  return 1
+}
+
+type_key() {
+  xdotool windowfocus --sync "$window" key "$@"
+}
+
+# Waits for the run to end; checks its exit code against $1.
+expect_exit() {
+  local want=$1 deadline=$((SECONDS + kExit)) code
+  while kill -0 "$run_pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.2; done
+  if kill -0 "$run_pid" 2>/dev/null; then
+    fail "$run_dir: the run did not end within $kExit s"
+    kill -9 "$run_pid" 2>/dev/null
+  fi
+  wait "$run_pid"
+  code=$?
+  run_pid=
+  [ "$code" -eq "$want" ] || fail "$run_dir: exit code $code, expected $want"
+  if xdotool search --name '^KARTOLIN NOTES$' >/dev/null 2>&1; then
+    fail "$run_dir: the window is still open after the run"
+  fi
+}
+
+# 1. The whole run, Space at every wait for a key, recorded; at the page,
+#    the window's own keys, which the program must not see (Ctrl and Alt
+#    reach it, but give the page no key).
+# The sound goes to SDL's file-writing audio driver: 48 kHz float samples.
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=audio.raw
+# Its own pace, 10 ms a block of 10.7, would outrun the clock it follows.
+export SDL_DISKAUDIODELAY=11
+if start_run walk --gif run.gif --wav run.wav; then
+  for i in "${!shots[@]}"; do
+    shot=${shots[$i]}
+    # The last one is the closing pause of a few seconds.
+    last=
+    [ "$i" -eq $((${#shots[@]} - 1)) ] && last=yes
+    wait_for_screen "$shot" "screen-$((i + 1))" "$last" || break
+    if [ "$i" -eq 1 ]; then
+      type_key ctrl+F5
+      deadline=$((SECONDS + kScreen))
+      while [ ! -f "$run_dir/kartolin-notes-001.png" ] && [ "$SECONDS" -lt "$deadline" ]; do
+        sleep 0.2
+      done
+      sleep 0.5  # the file is complete once its name has been there a moment
+      if [ ! -f "$run_dir/kartolin-notes-001.png" ]; then
+        fail "Ctrl+F5 saved no kartolin-notes-001.png"
+      elif [ "$(compare -metric AE "$run_dir/kartolin-notes-001.png" "$shot" null: 2>&1)" != 0 ]; then
+        fail "the Ctrl+F5 picture is not the shot of the same screen"
+      fi
+      # A window of another size: the picture at the largest whole scale
+      # that fits, in the middle.
+      xdotool windowsize --sync "$window" 1000 700
+      wait_for_screen "$shot" resized-screen
+      [ "$(identify -format '%w' "$run_dir/resized-screen.png" 2>/dev/null)" = 1000 ] ||
+        fail "the window was not resized"
+      xdotool windowsize --sync "$window" 1280 960
+      # Full screen and back. (With no window manager the X window keeps its
+      # size, so only the program's side of it can be seen here.)
+      type_key alt+Return
+      sleep 0.5
+      type_key alt+Return
+      # The program saw neither F5 nor Enter: the page still waits.
+      wait_for_screen "$shot" "screen-$((i + 1))-after-window-keys" || break
+    fi
+    type_key space
+  done
+  expect_exit 0
+  [ "$(head -c 6 "$run_dir/run.gif" 2>/dev/null)" = GIF89a ] || fail "no GIF recorded in the window"
+  [ "$(head -c 4 "$run_dir/run.wav" 2>/dev/null)" = RIFF ] || fail "no WAV recorded in the window"
+  # The landing's tone: 220 Hz for 56.6 ms (and the ramp down), at a
+  # moderate level, and nothing else. (A host too busy to hand over the
+  # tone's end in time makes it longer, never shorter.)
+  tone=$(od -An -v -f -w4 "$run_dir/audio.raw" 2>/dev/null | awk '
+    { v = $1 + 0; a = v < 0 ? -v : v }
+    a > 1e-6 { if (first == "") first = NR; last = NR; if (a > peak) peak = a }
+    first != "" && previous < 0 && v >= 0 { rises++ }
+    { previous = v }
+    END { printf "%.1f %d %.3f", (last - first) / 48, rises, peak }')
+  read -r tone_ms tone_rises tone_peak <<<"$tone"
+  echo "tone: $tone_ms ms, $tone_rises cycles, peak $tone_peak"
+  awk -v ms="$tone_ms" -v rises="$tone_rises" -v peak="$tone_peak" 'BEGIN {
+    exit !(ms >= 56 && ms <= 80 && rises >= 11 && rises <= 19 && peak > 0.1 && peak < 0.3) }' ||
+    fail "the tone played is not 220 Hz for 56.6 ms at a moderate level ($tone)"
+fi
+unset SDL_AUDIODRIVER SDL_DISKAUDIOFILE SDL_DISKAUDIODELAY
+
+# 2. The ways a run ends early, at the title screen and at the page: each
+#    through the program's exit procedure, which at the page puts the text
+#    screen back (the log's last mode is 0), with the exit code asked for.
+end_early() {
+  local name=$1 at=$2 code=$3 how=$4
+  start_run "$name" --mute --log run.log || return
+  local i
+  for ((i = 0; i < at; ++i)); do
+    wait_for_screen "${shots[$i]}" "screen-$((i + 1))" || return
+    type_key space
+  done
+  wait_for_screen "${shots[$at]}" "screen-$((at + 1))" || return
+  case $how in
+    close) "$close_window" "$window" ;;
+    esc) type_key Escape ;;
+    *) kill "-$how" "$run_pid" ;;
+  esac
+  expect_exit "$code"
+  local modes
+  modes=$(grep -o '"mode":[0-9]*' "$run_dir/run.log" | tail -1)
+  if [ "$at" -gt 0 ] && [ "$modes" != '"mode":0' ]; then
+    fail "$run_dir: the text screen was not put back (last $modes)"
+  fi
+  tail -1 "$run_dir/run.log" | grep -q "\"event\":\"exit\",\"code\":$code}" ||
+    fail "$run_dir: the log does not end with exit code $code"
+}
+end_early close-at-title 0 0 close
+end_early close-at-page 1 0 close
+end_early esc-at-title 0 0 esc
+end_early sigint-at-title 0 130 INT
+end_early sigterm-at-page 1 143 TERM
+
+# 3. No sound device: one line says so, and the run goes on silent.
+export SDL_AUDIODRIVER=no-such-driver
+if start_run no-sound; then
+  wait_for_screen "${shots[0]}" screen-1 && type_key Escape
+  expect_exit 0
+  lines=$(wc -l <"$run_dir/stderr.txt")
+  grep -q '^kartolin-notes: no sound device (.*); the run goes on silent$' "$run_dir/stderr.txt" &&
+    [ "$lines" -eq 1 ] || fail "no sound device: not one warning line: $(cat "$run_dir/stderr.txt")"
+fi
+unset SDL_AUDIODRIVER
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failure(s); pictures and output in $work"
+  exit 1
+fi
+echo "PASS"
