@@ -162,6 +162,12 @@ void GifRecorder::WriteImage(const Canvas& canvas, Rect rect, uint16_t delay) {
   Check(EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension));
 
   ColorMapObject* local = canvas.palette == global_palette_ ? nullptr : make_map(canvas.palette);
+  if (local == nullptr && gif_->Image.ColorMap != nullptr) {
+    // giflib keeps a copy of the last local colour map and drops the
+    // pointer without freeing it when the next image has none.
+    GifFreeMapObject(gif_->Image.ColorMap);
+    gif_->Image.ColorMap = nullptr;
+  }
   int result = EGifPutImageDesc(gif_, rect.left, rect.top, rect.width, rect.height, false, local);
   GifFreeMapObject(local);
   Check(result);

@@ -19,6 +19,9 @@ struct Options {
   FrontEnd front_end = FrontEnd::kWindow;
   // Key script; none given: the front end's default keys.
   std::optional<std::vector<ScriptedKey>> keys;
+  // Headless default keys wait this long at each wait for a key, as a
+  // person reading the screen would (0: at once). Not a command-line option.
+  uint32_t default_key_delay_ticks = 0;
   std::optional<std::filesystem::path> shots_directory;
   std::optional<std::filesystem::path> log_file;
   std::optional<std::filesystem::path> wav_file;

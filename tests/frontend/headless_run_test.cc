@@ -95,6 +95,16 @@ TEST_F(HeadlessRunTest, DefaultKeysTypeSpaceAtEveryKeyWait) {
   EXPECT_EQ(stderr_, "");
 }
 
+TEST_F(HeadlessRunTest, DefaultKeysCanWaitAsAReaderWould) {
+  std::vector<KeyRead> reads;
+  Options options = HeadlessOptions(std::nullopt);
+  options.default_key_delay_ticks = 10;
+  EXPECT_EQ(Run(options, ReadKeys(2, reads)), 0);
+  EXPECT_EQ(reads, (std::vector<KeyRead>{{kSpaceWord, 10 * kTick}, {kSpaceWord, 20 * kTick}}));
+  EXPECT_EQ(Count("key-wait"), 2);
+  EXPECT_EQ(stderr_, "");
+}
+
 TEST_F(HeadlessRunTest, PlainKeysAreTypedInOrderAtTheWaits) {
   struct Case {
     const char* keys;

@@ -35,7 +35,9 @@ int RunHeadless(const Options& options, const Program& program) {
     return kExitBadOptions;
   }
   platform::Machine machine(ConfigOf(options));
-  VirtualHost host(KeyScript(options.keys), *recorders);
+  VirtualHost host(
+      KeyScript(options.keys), *recorders,
+      platform::MachineTime{options.default_key_delay_ticks} * platform::kClocksPerTick);
   machine.SetHost(&host);
   ObserverBridge observer(machine, *recorders);
 

@@ -72,7 +72,7 @@ MachineTime VirtualHost::Step(platform::Machine& machine, const platform::WaitIn
     throw HostStop(kExitStopped,
                    "the program waits for an event that can never come" + At(wait.now));
   }
-  if (target - last_activity_ > kMaxQuietClocks) {
+  if (target > last_activity_ && target - last_activity_ > kMaxQuietClocks) {
     throw HostStop(kExitStopped,
                    "the program has done nothing for a day of machine time" + At(wait.now));
   }
@@ -90,7 +90,7 @@ void VirtualHost::StartKeyWait(platform::Machine& machine, const platform::WaitI
                                      std::to_string(kMaxUnansweredDefaultKeys) + " " + key->name +
                                      " keys did not end the wait" + At(wait.now));
   }
-  Type(machine, *key, wait.now);
+  Type(machine, *key, script_.scripted() ? wait.now : wait.now + default_key_delay_);
 }
 
 void VirtualHost::Type(platform::Machine& machine, const ScriptedKey& key, MachineTime at) {

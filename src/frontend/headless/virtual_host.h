@@ -32,8 +32,8 @@ inline constexpr platform::MachineTime kMaxQuietClocks =
 
 class VirtualHost : public platform::Host {
  public:
-  VirtualHost(KeyScript script, RunListener& listener)
-      : script_(std::move(script)), listener_(listener) {}
+  VirtualHost(KeyScript script, RunListener& listener, platform::MachineTime default_key_delay = 0)
+      : script_(std::move(script)), listener_(listener), default_key_delay_(default_key_delay) {}
 
   platform::MachineTime Idle(platform::Machine& machine, const platform::WaitInfo& wait) override;
 
@@ -44,6 +44,7 @@ class VirtualHost : public platform::Host {
 
   KeyScript script_;
   RunListener& listener_;
+  platform::MachineTime default_key_delay_;  // after the start of a wait, for default keys
   bool in_key_wait_ = false;
   bool typed_in_wait_ = false;  // a key went out during the current wait for a key
   int unanswered_ = 0;          // default keys typed since the program last did something

@@ -176,6 +176,9 @@ int RunWindowOrHeadless(const Options& options) {
   Options headless = options;
   headless.front_end = FrontEnd::kHeadless;
   if (!headless.gif_file) headless.gif_file = kNoDisplayGif;
+  // The recording is for a person to watch: each screen that waits for a
+  // key stays as long as a reader would look at it.
+  headless.default_key_delay_ticks = kNoDisplayReadingTicks;
   CheckOutputs(headless);
   std::error_code error;
   std::filesystem::path where = std::filesystem::absolute(*headless.gif_file, error);

@@ -11,6 +11,7 @@
 namespace kn::frontend::sdl {
 
 inline constexpr char kNoDisplayGif[] = "kartolin-notes.gif";
+inline constexpr uint32_t kNoDisplayReadingTicks = 54;  // about three seconds
 
 // There is no display to open a window on; what() says why.
 class NoDisplay : public std::runtime_error {
