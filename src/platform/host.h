@@ -20,6 +20,9 @@ struct WaitInfo {
   // True for the first idle of a wait: the program did something (drew,
   // printed, called DOS) since the previous idle, or waits in another way.
   bool new_wait;
+  // The program took a key from the BIOS buffer since the previous idle: a
+  // loop that empties the buffer polls again at once without waiting.
+  bool took_key;
   MachineTime now;
   MachineTime next_event;  // the next interrupt already due to happen, or kNever
 };

@@ -13,7 +13,9 @@ namespace {
 inline constexpr uint16_t kHandlerSegment = kBiosRomSegment;
 inline constexpr uint16_t kFirstHandlerOffset = 0xE000;
 
-bool IsVgaPort(uint16_t port) { return port >= 0x3C0 && port <= 0x3DF; }
+bool IsVgaPort(uint16_t port) {
+  return port >= 0x3C0 && port <= 0x3DF;
+}
 
 }  // namespace
 
@@ -31,8 +33,7 @@ Machine::Machine(MachineConfig config)
   video_.PowerOn();
   // DOS's own Ctrl-C and critical-error handlers: carry on, and fail the call.
   SetVector(kCtrlCVector, InstallHandler([] {}));
-  SetVector(kCriticalErrorVector,
-            InstallHandler([this] { registers_.set_al(critical::kFail); }));
+  SetVector(kCriticalErrorVector, InstallHandler([this] { registers_.set_al(critical::kFail); }));
   pit_.Reset(now_);
 }
 
@@ -53,7 +54,9 @@ void Machine::SetVector(uint8_t number, FarPtr target) {
   memory_.Write16(entry + 2, target.segment);
 }
 
-void Machine::Interrupt(uint8_t number) { CallFar(GetVector(number)); }
+void Machine::Interrupt(uint8_t number) {
+  CallFar(GetVector(number));
+}
 
 void Machine::CallFar(FarPtr target) {
   auto it = handlers_.find(target.Linear());
@@ -85,10 +88,14 @@ void Machine::Out16(uint16_t port, uint16_t value) {
 uint8_t Machine::In8(uint16_t port) {
   if (IsVgaPort(port)) return vga_.In8(port);
   switch (port) {
-    case ports::kPicMask: return pic_.mask();
-    case ports::kKeyboardData: return keyboard_controller_.data();
-    case ports::kSystemControl: return speaker_.port61();
-    default: return 0xFF;
+    case ports::kPicMask:
+      return pic_.mask();
+    case ports::kKeyboardData:
+      return keyboard_controller_.data();
+    case ports::kSystemControl:
+      return speaker_.port61();
+    default:
+      return 0xFF;
   }
 }
 
@@ -113,7 +120,10 @@ void Machine::Wait(WaitKind kind) {
   uint64_t activity = Activity();
   bool new_wait = activity != last_wait_activity_ || kind != last_wait_kind_;
   last_wait_kind_ = kind;
-  WaitInfo info{kind, new_wait, now_, NextEventTime()};
+  uint16_t head = memory_.Peek16(Linear(kBdaSegment, bda::kKeyboardHead));
+  bool took_key = head != last_wait_keyboard_head_;
+  last_wait_keyboard_head_ = head;
+  WaitInfo info{kind, new_wait, took_key, now_, NextEventTime()};
   MachineTime until;
   if (host_ != nullptr) {
     until = host_->Idle(*this, info);
@@ -122,7 +132,7 @@ void Machine::Wait(WaitKind kind) {
     if (info.next_event == kNever && kind != WaitKind::kKeyPoll) {
       throw std::logic_error("the machine waits for an event that can never come");
     }
-    until = kind == WaitKind::kKeyPoll && new_wait ? now_ : info.next_event;
+    until = kind == WaitKind::kKeyPoll && (new_wait || took_key) ? now_ : info.next_event;
   }
   RunUntil(std::max(until, now_));
   last_wait_activity_ = Activity();

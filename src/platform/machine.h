@@ -124,6 +124,7 @@ class Machine {
   uint64_t service_calls_ = 0;
   uint64_t last_wait_activity_ = ~uint64_t{0};
   WaitKind last_wait_kind_ = WaitKind::kTime;
+  uint16_t last_wait_keyboard_head_ = 0;
 };
 
 }  // namespace kn::platform

@@ -63,11 +63,7 @@ class ScriptedHost : public platform::Host {
     if (wait.kind == WaitKind::kKeyPoll) {
       // A single poll is no wait; polling again with nothing done between,
       // not even taking a key, is.
-      uint16_t head = machine.memory().Peek16(
-          platform::Linear(platform::kBdaSegment, platform::bda::kKeyboardHead));
-      bool took_key = head != keyboard_head_;
-      keyboard_head_ = head;
-      if (wait.new_wait || took_key) {
+      if (wait.new_wait || wait.took_key) {
         polling_ = false;
         return wait.now;
       }
@@ -100,7 +96,6 @@ class ScriptedHost : public platform::Host {
   std::vector<platform::WaitKind> key_waits_;
   platform::MachineTime wait_start_ = 0;
   bool polling_ = false;
-  uint16_t keyboard_head_ = 0;
   int typed_ = 0;
 };
 

@@ -90,6 +90,21 @@ TEST_F(MachineTest, NewWaitAfterActivityOnly) {
   }
 }
 
+TEST_F(MachineTest, WaitTellsWhetherAKeyWasTakenSinceTheLastOne) {
+  auto took_key = [this] {
+    machine_.Wait(WaitKind::kKeyPoll);
+    return host_.waits.back().took_key;
+  };
+  machine_.Wait(WaitKind::kKeyPoll);
+  machine_.keyboard_controller().Send({0x39, 0xB9, 0x1C, 0x9C}, machine_.now());
+  EXPECT_FALSE(took_key()) << "keys arriving are not taken";
+  machine_.keyboard().ReadKey(false);
+  EXPECT_TRUE(took_key());
+  EXPECT_FALSE(took_key()) << "repeated";
+  machine_.keyboard().Flush();
+  EXPECT_TRUE(took_key()) << "emptying the buffer takes its keys";
+}
+
 TEST_F(MachineTest, InterruptsBetweenWaitsDoNotMakeANewWait) {
   host_.stay = false;
   EXPECT_TRUE(NewWait(WaitKind::kTime));

@@ -35,11 +35,7 @@ MachineTime VirtualHost::Step(platform::Machine& machine, const platform::WaitIn
   // The first poll after the program did something only looks: a key may
   // be there already. The clock stays. So does a poll right after the
   // program took a key: a loop that empties the buffer polls again at once.
-  uint16_t head = machine.memory().Peek16(
-      platform::Linear(platform::kBdaSegment, platform::bda::kKeyboardHead));
-  bool took_key = head != keyboard_head_;
-  keyboard_head_ = head;
-  bool first_poll = wait.kind == WaitKind::kKeyPoll && (wait.new_wait || took_key);
+  bool first_poll = wait.kind == WaitKind::kKeyPoll && (wait.new_wait || wait.took_key);
 
   if (wait.new_wait) {
     in_key_wait_ = false;

@@ -48,7 +48,6 @@ class VirtualHost : public platform::Host {
   bool in_key_wait_ = false;
   bool typed_in_wait_ = false;  // a key went out during the current wait for a key
   int unanswered_ = 0;          // default keys typed since the program last did something
-  uint16_t keyboard_head_ = 0;  // the BIOS buffer's oldest-key offset at the last idle
   platform::MachineTime last_activity_ = 0;
 };
 

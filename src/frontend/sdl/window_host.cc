@@ -84,7 +84,7 @@ void WindowHost::Step(Machine& machine, const platform::WaitInfo& wait) {
   if (audio_ != nullptr) audio_->Update(machine.speaker(), clock_.MachineAt(HostNowNs()));
   // The first look for a key after the program did something: a key may be
   // there already, and the program goes on at once either way.
-  bool first_poll = wait.kind == WaitKind::kKeyPoll && wait.new_wait;
+  bool first_poll = wait.kind == WaitKind::kKeyPoll && (wait.new_wait || wait.took_key);
   if (!first_poll) Sleep(machine, wait.next_event);
 }
 
@@ -206,12 +206,12 @@ void WindowHost::PresentIfDue(Machine& machine) {
 // program still waits after a key pressed in it has arrived.
 void WindowHost::NoteKeyWait(Machine& machine, const platform::WaitInfo& wait) {
   bool waits_for_key = wait.kind != WaitKind::kTime;
-  bool first_poll = wait.new_wait && wait.kind == WaitKind::kKeyPoll;
+  bool first_poll = wait.kind == WaitKind::kKeyPoll && (wait.new_wait || wait.took_key);
   if (wait.new_wait) {
     in_key_wait_ = false;
     pressed_in_wait_ = false;
     if (waits_for_key && !first_poll) StartKeyWait(machine);
-  } else if (waits_for_key) {
+  } else if (waits_for_key && !first_poll) {
     bool key_arrived = pressed_in_wait_ && machine.keyboard_controller().idle();
     if (!in_key_wait_ || key_arrived) StartKeyWait(machine);
   }
