@@ -66,7 +66,7 @@ fuzz: deps
 	fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 format:
-	find src tests tools -name '*.h' -o -name '*.cc' | xargs clang-format -i
+	find src tests tools bench fuzz \( -name '*.h' -o -name '*.cc' \) -print0 | xargs -0 clang-format -i
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-bench $(FUZZ_BUILD)

@@ -10,6 +10,7 @@ namespace kn::console {
 
 using platform::Rgb6;
 
+// clang-format off
 // Attribute-controller palette registers 0..15 of the 80x25 colour text mode.
 inline constexpr std::array<uint8_t, 16> kTextModePalette = {
     0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
@@ -29,5 +30,6 @@ inline constexpr std::array<Rgb6, 16> kPlanarModeDac = {{
     {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},  // dark grey, light b/g/c
     {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},  // light r/m, yellow, white
 }};
+// clang-format on
 
 }  // namespace kn::console

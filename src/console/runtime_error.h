@@ -3,8 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include "console/source_location.h"
 #include <stdexcept>
+
+#include "console/source_location.h"
 
 namespace kn::console {
 

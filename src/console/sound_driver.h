@@ -4,8 +4,8 @@
 
 #include <array>
 #include <cstdint>
-#include "console/source_location.h"
 
+#include "console/source_location.h"
 #include "platform/address.h"
 #include "platform/machine.h"
 

@@ -20,7 +20,9 @@ inline constexpr int kBsaveLengthField = 5;
 inline constexpr int kImageRecordHeaderSize = 4;
 inline constexpr int kPlaneCount = 4;
 
-constexpr int32_t PlaneRowBytes(int32_t width) { return (width + 7) / 8; }
+constexpr int32_t PlaneRowBytes(int32_t width) {
+  return (width + 7) / 8;
+}
 
 // 4 + 4 * H * ceil(W / 8), computed wide so that no signed word overflows.
 constexpr int64_t ImageRecordSize(int32_t width, int32_t height) {
@@ -36,9 +38,9 @@ inline constexpr int kPageHeight = 480;
 // loaded into it and where the page puts it.
 struct PictureSlot {
   std::string_view file;
-  uint16_t offset;    // first byte in the data segment
-  uint16_t words;     // capacity in 16-bit words
-  int16_t put_x;      // top-left corner on the page
+  uint16_t offset;  // first byte in the data segment
+  uint16_t words;   // capacity in 16-bit words
+  int16_t put_x;    // top-left corner on the page
   int16_t put_y;
   constexpr int capacity_bytes() const { return int{words} * 2; }
 };

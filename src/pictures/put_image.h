@@ -3,9 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include "console/source_location.h"
 
 #include "console/graphics_window.h"
+#include "console/source_location.h"
 #include "pictures/picture_array.h"
 #include "platform/machine.h"
 

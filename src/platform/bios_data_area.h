@@ -10,12 +10,12 @@ inline constexpr uint16_t kBdaSegment = 0x0040;
 
 // Offsets within segment 0040h.
 namespace bda {
-inline constexpr uint16_t kEquipment = 0x10;        // word; bits 4-5: initial video mode
-inline constexpr uint16_t kKeyboardFlags = 0x17;    // shift, ctrl, alt, locks
-inline constexpr uint16_t kKeyboardFlags2 = 0x18;   // left ctrl/alt, keys held
-inline constexpr uint16_t kKeyboardHead = 0x1A;     // word: offset of the oldest key
-inline constexpr uint16_t kKeyboardTail = 0x1C;     // word: offset of the next free slot
-inline constexpr uint16_t kKeyboardBuffer = 0x1E;   // 16 words, 15 usable
+inline constexpr uint16_t kEquipment = 0x10;       // word; bits 4-5: initial video mode
+inline constexpr uint16_t kKeyboardFlags = 0x17;   // shift, ctrl, alt, locks
+inline constexpr uint16_t kKeyboardFlags2 = 0x18;  // left ctrl/alt, keys held
+inline constexpr uint16_t kKeyboardHead = 0x1A;    // word: offset of the oldest key
+inline constexpr uint16_t kKeyboardTail = 0x1C;    // word: offset of the next free slot
+inline constexpr uint16_t kKeyboardBuffer = 0x1E;  // 16 words, 15 usable
 inline constexpr uint16_t kKeyboardBufferEnd = 0x3E;
 inline constexpr uint16_t kVideoMode = 0x49;        // byte
 inline constexpr uint16_t kColumns = 0x4A;          // word

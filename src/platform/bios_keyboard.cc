@@ -12,7 +12,9 @@ inline constexpr uint8_t kBreakBit = 0x80;
 inline constexpr uint8_t kLastClassicScanCode = 0x84;  // F11, F12 and later are enhanced-only
 inline constexpr uint8_t kGreyKeyCharacter = 0xE0;
 
-uint32_t BdaAddress(uint16_t offset) { return Linear(kBdaSegment, offset); }
+uint32_t BdaAddress(uint16_t offset) {
+  return Linear(kBdaSegment, offset);
+}
 
 }  // namespace
 

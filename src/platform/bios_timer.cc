@@ -16,7 +16,9 @@ void BiosTimer::PowerOn(uint32_t start_tick) {
   machine_.SetVector(kUserTickVector, machine_.InstallHandler([] {}));
 }
 
-uint32_t BiosTimer::ticks() { return machine_.memory().Read32(Linear(kBdaSegment, bda::kTickCount)); }
+uint32_t BiosTimer::ticks() {
+  return machine_.memory().Read32(Linear(kBdaSegment, bda::kTickCount));
+}
 
 void BiosTimer::HandleInterrupt() {
   Memory& memory = machine_.memory();

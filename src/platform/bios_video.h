@@ -56,11 +56,11 @@ class BiosVideo {
   // Power-on: the ROM tables, the font vector, 80x25 colour text.
   void PowerOn();
 
-  void SetMode(uint8_t mode);                                     // 00h
-  void SetCursorShape(uint16_t shape);                            // 01h
+  void SetMode(uint8_t mode);                                      // 00h
+  void SetCursorShape(uint16_t shape);                             // 01h
   void SetCursorPosition(uint8_t page, uint8_t row, uint8_t col);  // 02h
-  CursorInfo GetCursor(uint8_t page);                             // 03h
-  void SelectPage(uint8_t page);                                  // 05h
+  CursorInfo GetCursor(uint8_t page);                              // 03h
+  void SelectPage(uint8_t page);                                   // 05h
   // 06h: lines 0 clears the window.
   void ScrollUp(uint8_t lines, uint8_t attribute, uint8_t top, uint8_t left, uint8_t bottom,
                 uint8_t right);

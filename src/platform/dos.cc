@@ -42,11 +42,15 @@ std::vector<std::string> PathParts(std::string_view name) {
 
 uint16_t ErrorFromErrno(int error) {
   switch (error) {
-    case ENOENT: return dos_error::kFileNotFound;
-    case ENOTDIR: return dos_error::kPathNotFound;
+    case ENOENT:
+      return dos_error::kFileNotFound;
+    case ENOTDIR:
+      return dos_error::kPathNotFound;
     case EMFILE:
-    case ENFILE: return dos_error::kTooManyOpenFiles;
-    default: return dos_error::kAccessDenied;
+    case ENFILE:
+      return dos_error::kTooManyOpenFiles;
+    default:
+      return dos_error::kAccessDenied;
   }
 }
 

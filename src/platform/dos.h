@@ -81,19 +81,19 @@ class Dos {
   struct Version {
     uint8_t major, minor;
   };
-  Version GetVersion() const { return {major_, minor_}; }           // 30h
-  bool GetCtrlBreak() const { return ctrl_break_; }                  // 33h/00h
-  void SetCtrlBreak(bool on) { ctrl_break_ = on; }                   // 33h/01h
-  DosResult<uint16_t> Open(std::string_view name, uint8_t mode);     // 3Dh: the handle
+  Version GetVersion() const { return {major_, minor_}; }                    // 30h
+  bool GetCtrlBreak() const { return ctrl_break_; }                          // 33h/00h
+  void SetCtrlBreak(bool on) { ctrl_break_ = on; }                           // 33h/01h
+  DosResult<uint16_t> Open(std::string_view name, uint8_t mode);             // 3Dh: the handle
   DosResult<uint16_t> Read(uint16_t handle, FarPtr buffer, uint16_t count);  // 3Fh: bytes read
-  uint16_t Close(uint16_t handle);                                   // 3Eh: the error
-  ExtendedError GetExtendedError() const { return extended_; }       // 59h
-  void DiskReset() {}                                                // 0Dh
-  void DirectConsoleOutput(uint8_t ch);                              // 06h, DL != FFh
-  uint8_t DirectInputNoEcho();                                       // 07h: waits
+  uint16_t Close(uint16_t handle);                                           // 3Eh: the error
+  ExtendedError GetExtendedError() const { return extended_; }               // 59h
+  void DiskReset() {}                                                        // 0Dh
+  void DirectConsoleOutput(uint8_t ch);                                      // 06h, DL != FFh
+  uint8_t DirectInputNoEcho();                                               // 07h: waits
   // 0Ch: empties the keyboard buffer, then runs input function 07h (or none for 00h).
   std::optional<uint8_t> FlushAndInput(uint8_t function);
-  [[noreturn]] void Terminate(uint8_t code);                         // 4Ch
+  [[noreturn]] void Terminate(uint8_t code);  // 4Ch
 
   int open_files() const { return static_cast<int>(files_.size()); }
   // Makes the next file operation fail as a disk or device would, through

@@ -31,8 +31,8 @@ inline constexpr uint8_t kEnhanced = 0x10;  // a 101/102-key keyboard is attache
 
 // The BIOS data bytes the translation reads and changes.
 struct KeyboardState {
-  uint8_t flags = 0;   // 0040:0017
-  uint8_t flags2 = 0;  // 0040:0018
+  uint8_t flags = 0;                     // 0040:0017
+  uint8_t flags2 = 0;                    // 0040:0018
   uint8_t status = kbstatus::kEnhanced;  // 0040:0096
 };
 

@@ -26,9 +26,9 @@
 namespace kn::platform {
 
 struct MachineConfig {
-  bool has_planar_mode = true;          // false: an adapter that refuses mode 12h
+  bool has_planar_mode = true;            // false: an adapter that refuses mode 12h
   std::filesystem::path directory = ".";  // the current directory DOS opens files in
-  uint32_t start_tick = 0;              // the BIOS tick count at power-on
+  uint32_t start_tick = 0;                // the BIOS tick count at power-on
   uint8_t dos_major = 5;
   uint8_t dos_minor = 0;
 };

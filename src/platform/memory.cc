@@ -4,7 +4,8 @@
 
 namespace kn::platform {
 
-Memory::Memory(Vga& vga) : vga_(vga), ram_(std::make_unique<std::array<uint8_t, kAddressSpace>>()) {}
+Memory::Memory(Vga& vga)
+    : vga_(vga), ram_(std::make_unique<std::array<uint8_t, kAddressSpace>>()) {}
 
 uint8_t Memory::Read8(uint32_t linear) {
   linear &= kAddressMask;
@@ -12,7 +13,8 @@ uint8_t Memory::Read8(uint32_t linear) {
     return vga_.ReadWindow(static_cast<uint16_t>(linear - kVgaWindowStart));
   }
   if (linear >= kTextMemoryStart) {
-    if (linear < kTextMemoryEnd) return vga_.ReadText(static_cast<uint16_t>(linear - kTextMemoryStart));
+    if (linear < kTextMemoryEnd)
+      return vga_.ReadText(static_cast<uint16_t>(linear - kTextMemoryStart));
   }
   return (*ram_)[linear];
 }

@@ -22,9 +22,12 @@ bool Pit::WriteCount(Channel& channel, uint8_t value, uint32_t& count) {
     return false;
   }
   uint16_t raw;
-  if (channel.access == 1) raw = value;
-  else if (channel.access == 2) raw = static_cast<uint16_t>(value << 8);
-  else raw = static_cast<uint16_t>(channel.low | (value << 8));
+  if (channel.access == 1)
+    raw = value;
+  else if (channel.access == 2)
+    raw = static_cast<uint16_t>(value << 8);
+  else
+    raw = static_cast<uint16_t>(channel.low | (value << 8));
   channel.high_next = false;
   count = raw == 0 ? 65536 : raw;
   return true;
@@ -42,8 +45,10 @@ void Pit::Out8(uint16_t port, uint8_t value, MachineTime now) {
     channel->high_next = false;
     // A control word stops the channel until its new count arrives.
     channel->counting = false;
-    if (select == 0) next_irq0_ = kNever;
-    else speaker_.SetChannel2(0, now);
+    if (select == 0)
+      next_irq0_ = kNever;
+    else
+      speaker_.SetChannel2(0, now);
     return;
   }
   uint32_t count = 0;

@@ -30,8 +30,8 @@ class Pit {
     uint8_t access = 3;  // 1 low byte, 2 high byte, 3 low then high
     bool high_next = false;
     uint8_t low = 0;
-    uint32_t period = 65536;   // the count in use
-    uint32_t pending = 0;      // a count written while counting; used at the next reload
+    uint32_t period = 65536;  // the count in use
+    uint32_t pending = 0;     // a count written while counting; used at the next reload
     bool counting = false;
   };
   bool WriteCount(Channel& channel, uint8_t value, uint32_t& count);

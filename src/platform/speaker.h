@@ -11,9 +11,9 @@
 namespace kn::platform {
 
 struct SpeakerState {
-  bool gate = false;      // port 61h bit 0: timer channel 2 counts
-  bool data = false;      // port 61h bit 1: the channel's output reaches the cone
-  uint32_t divisor = 0;   // channel 2 count; 0 while none is loaded
+  bool gate = false;     // port 61h bit 0: timer channel 2 counts
+  bool data = false;     // port 61h bit 1: the channel's output reaches the cone
+  uint32_t divisor = 0;  // channel 2 count; 0 while none is loaded
   // A tone sounds when the cone follows a counting square wave.
   bool sounding() const { return gate && data && divisor != 0; }
   double frequency_hz() const { return divisor == 0 ? 0.0 : double{kPitHz} / divisor; }

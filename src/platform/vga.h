@@ -15,13 +15,27 @@ inline constexpr int kPlaneSize = 0x10000;
 inline constexpr int kTextMemorySize = 0x8000;
 
 // Sequencer register indices (port 3C4h/3C5h).
-enum SequencerIndex : uint8_t { kSeqReset = 0, kSeqClocking = 1, kSeqMapMask = 2,
-                                kSeqCharMap = 3, kSeqMemoryMode = 4, kSeqCount = 5 };
+enum SequencerIndex : uint8_t {
+  kSeqReset = 0,
+  kSeqClocking = 1,
+  kSeqMapMask = 2,
+  kSeqCharMap = 3,
+  kSeqMemoryMode = 4,
+  kSeqCount = 5
+};
 // Graphics-controller register indices (port 3CEh/3CFh).
-enum GraphicsIndex : uint8_t { kGcSetReset = 0, kGcEnableSetReset = 1, kGcColourCompare = 2,
-                               kGcDataRotate = 3, kGcReadMapSelect = 4, kGcMode = 5,
-                               kGcMisc = 6, kGcColourDontCare = 7, kGcBitMask = 8,
-                               kGcCount = 9 };
+enum GraphicsIndex : uint8_t {
+  kGcSetReset = 0,
+  kGcEnableSetReset = 1,
+  kGcColourCompare = 2,
+  kGcDataRotate = 3,
+  kGcReadMapSelect = 4,
+  kGcMode = 5,
+  kGcMisc = 6,
+  kGcColourDontCare = 7,
+  kGcBitMask = 8,
+  kGcCount = 9
+};
 
 struct SequencerRegisters {
   uint8_t index = 0;

@@ -7,11 +7,11 @@
 #include <functional>
 #include <limits>
 #include <optional>
-#include "console/source_location.h"
 #include <string>
 #include <vector>
 
 #include "console/runtime_error.h"
+#include "console/source_location.h"
 #include "platform/bios_data_area.h"
 #include "platform/bios_timer.h"
 #include "platform/machine.h"

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "console/source_location.h"
 #include <vector>
 
 #include "console/runtime_error.h"
+#include "console/source_location.h"
 #include "planar/draw_line.h"
 #include "planar/graphics_text.h"
 #include "planar/kit_test_support.h"

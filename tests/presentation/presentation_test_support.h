@@ -97,7 +97,12 @@ inline Bytes EncodePicture(const Grid& picture) {
   const auto length = static_cast<uint16_t>(record.size());
   // The header goes in front of the record (built up front, GCC 12 at -O2
   // warns falsely about growing a 7-byte vector by insertion).
-  const Bytes header = {0xFD, 0x00, 0x20, 0x00, 0x00, static_cast<uint8_t>(length),
+  const Bytes header = {0xFD,
+                        0x00,
+                        0x20,
+                        0x00,
+                        0x00,
+                        static_cast<uint8_t>(length),
                         static_cast<uint8_t>(length >> 8)};
   record.insert(record.begin(), header.begin(), header.end());
   return record;
