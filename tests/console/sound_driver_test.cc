@@ -260,16 +260,17 @@ INSTANTIATE_TEST_SUITE_P(
                     NoteCase{"LongestDuration", 220, 65535.4f, 65535, 5423}),
     [](const auto& info) { return info.param.name; });
 
-struct QuietCase {
+// A Beep call and the name of its case.
+struct BeepCase {
   std::string name;
   uint16_t frequency;
   float duration;
 };
 
-class NothingQueuedTest : public testing::TestWithParam<QuietCase> {};
+class NothingQueuedTest : public testing::TestWithParam<BeepCase> {};
 
 TEST_P(NothingQueuedTest, LeavesTheMachineAlone) {
-  const QuietCase& c = GetParam();
+  const BeepCase& c = GetParam();
   Machine machine;
   SoundDriver driver(machine);
   machine.RunUntil(kTick);
@@ -283,26 +284,19 @@ TEST_P(NothingQueuedTest, LeavesTheMachineAlone) {
   EXPECT_EQ(machine.pit().channel0_period(), kTick);
 }
 
-INSTANTIATE_TEST_SUITE_P(Quiet, NothingQueuedTest,
-                         testing::Values(QuietCase{"ZeroDuration", 220, 0.0f},
-                                         QuietCase{"CountRoundsToZero", 220, 0.01f},
-                                         QuietCase{"CountJustBelowHalf", 220,
-                                                   DurationJustBelow(0.5)},
-                                         // A short enough note is dropped before its
-                                         // frequency is looked at.
-                                         QuietCase{"BadFrequencyButCountZero", 20, 0.01f}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Quiet, NothingQueuedTest,
+    testing::Values(BeepCase{"ZeroDuration", 220, 0.0f}, BeepCase{"CountRoundsToZero", 220, 0.01f},
+                    BeepCase{"CountJustBelowHalf", 220, DurationJustBelow(0.5)},
+                    // A short enough note is dropped before its
+                    // frequency is looked at.
+                    BeepCase{"BadFrequencyButCountZero", 20, 0.01f}),
+    [](const auto& info) { return info.param.name; });
 
-struct ErrorCase {
-  std::string name;
-  uint16_t frequency;
-  float duration;
-};
-
-class BeepErrorTest : public testing::TestWithParam<ErrorCase> {};
+class BeepErrorTest : public testing::TestWithParam<BeepCase> {};
 
 TEST_P(BeepErrorTest, IllegalFunctionCallAndNothingQueued) {
-  const ErrorCase& c = GetParam();
+  const BeepCase& c = GetParam();
   Machine machine;
   SoundDriver driver(machine);
   machine.RunUntil(kTick);
@@ -317,15 +311,15 @@ TEST_P(BeepErrorTest, IllegalFunctionCallAndNothingQueued) {
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, BeepErrorTest,
-    testing::Values(ErrorCase{"Frequency20", 20, 1.0f}, ErrorCase{"Frequency1", 1, 1.0f},
-                    ErrorCase{"Frequency36", 36, 1.0f}, ErrorCase{"NegativeDuration", 220, -1.0f},
-                    ErrorCase{"SlightlyNegative", 220, -1e-30f},
-                    ErrorCase{"DurationLimit", 220, 65536.0f},
+    testing::Values(BeepCase{"Frequency20", 20, 1.0f}, BeepCase{"Frequency1", 1, 1.0f},
+                    BeepCase{"Frequency36", 36, 1.0f}, BeepCase{"NegativeDuration", 220, -1.0f},
+                    BeepCase{"SlightlyNegative", 220, -1e-30f},
+                    BeepCase{"DurationLimit", 220, 65536.0f},
                     // Half way rounds to the even 65,536.
-                    ErrorCase{"DurationTieRoundsUpToLimit", 220, 65535.5f},
-                    ErrorCase{"HugeDuration", 220, 1e30f},
-                    ErrorCase{"InfiniteDuration", 220, std::numeric_limits<float>::infinity()},
-                    ErrorCase{"NotANumber", 220, std::numeric_limits<float>::quiet_NaN()}),
+                    BeepCase{"DurationTieRoundsUpToLimit", 220, 65535.5f},
+                    BeepCase{"HugeDuration", 220, 1e30f},
+                    BeepCase{"InfiniteDuration", 220, std::numeric_limits<float>::infinity()},
+                    BeepCase{"NotANumber", 220, std::numeric_limits<float>::quiet_NaN()}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(SoundDriverTest, ErrorNamesTheCallerOfBeep) {
