@@ -28,6 +28,15 @@ using pc::Machine;
 
 constexpr MachineTime kTick = 65536;   // one BIOS tick
 constexpr MachineTime kPeriod = 2048;  // one fast-timer period
+// A Beep right after the BIOS tick at kTick: the fast count is written in
+// the high half of the BIOS count, so it is loaded when the timer's output
+// falls half a tick later, and the driver's first interrupt ends its low
+// half.
+constexpr MachineTime kStart = kTick + kTick / 2 + kPeriod / 2;
+constexpr MachineTime kEnd = kStart + 33 * kPeriod;  // the tone's end and the stop
+// The stop writes the BIOS count at the start of a fast count, in its high
+// half: loaded when that falls, its own low half ends in the next tick.
+constexpr MachineTime kFirstTickAfter = kEnd + kPeriod / 2 + kTick / 2;
 constexpr uint16_t kIllegalFunctionCall = 5;
 
 uint32_t BiosTicks(Machine& machine) {
@@ -104,8 +113,6 @@ TEST_F(SoundDriverTest, Beep220ReturnsAtOnceAndSoundsThirtyThreeFastPeriods) {
   EXPECT_TRUE(driver_.running());
   EXPECT_NE(machine_.GetVector(firmware::kTimerVector), bios_timer);
 
-  constexpr MachineTime kStart = 2 * kTick;  // the running BIOS count runs out first
-  constexpr MachineTime kEnd = kStart + 33 * kPeriod;
   machine_.RunUntil(kEnd - 1);
   EXPECT_EQ(machine_.pit().channel0_period(), kPeriod);
   machine_.RunUntil(6 * kTick);
@@ -128,16 +135,15 @@ TEST_F(SoundDriverTest, Beep220ReturnsAtOnceAndSoundsThirtyThreeFastPeriods) {
   EXPECT_EQ(machine_.pit().channel0_period(), kTick);
 }
 
-TEST_F(SoundDriverTest, TimerReturnsToTheBiosCountOnePeriodAfterTheTone) {
+TEST_F(SoundDriverTest, TimerReturnsToTheBiosCountHalfATickAfterTheTone) {
   RunToFirstTick();
   driver_.Beep(220, 1.0f);
-  constexpr MachineTime kEnd = 2 * kTick + 33 * kPeriod;
   machine_.RunUntil(kEnd);
-  // The BIOS count was written without a control word: the fast count in
-  // progress runs out first.
-  EXPECT_EQ(machine_.pit().next_irq0(), kEnd + kPeriod);
-  machine_.RunUntil(kEnd + kPeriod);
-  EXPECT_EQ(machine_.pit().next_irq0(), kEnd + kPeriod + kTick);
+  // The BIOS count was written without a control word, as the fast count
+  // began: it is loaded when that falls, and its low half comes first.
+  EXPECT_EQ(machine_.pit().next_irq0(), kFirstTickAfter);
+  machine_.RunUntil(kFirstTickAfter);
+  EXPECT_EQ(machine_.pit().next_irq0(), kFirstTickAfter + kTick);
   EXPECT_EQ(machine_.pit().channel0_period(), kTick);
   EXPECT_EQ(machine_.In8(hardware::ports::kPicMask) & 0x01, 0);
 }
@@ -154,13 +160,12 @@ TEST_F(SoundDriverTest, BiosTicksComeEveryThirtySecondInterrupt) {
   driver_.Beep(220, 1.0f);
   machine_.RunUntil(6 * kTick);
 
-  // The driver's first interrupt is the tick boundary at 2 × kTick; its 32nd
-  // goes to the BIOS. The stop leaves one fast period, whose end the BIOS
-  // counts, and from there the BIOS rate again: two periods behind the old phase.
-  constexpr MachineTime kStart = 2 * kTick;
-  std::vector<MachineTime> expected = {kStart + 31 * kPeriod, kStart + 34 * kPeriod,
-                                       kStart + 34 * kPeriod + kTick,
-                                       kStart + 34 * kPeriod + 2 * kTick};
+  // The driver's 32nd interrupt goes to the BIOS, then the first tick of
+  // the BIOS count after the stop, and from there the BIOS rate again: two
+  // fast periods behind the old phase.
+  std::vector<MachineTime> expected = {kStart + 31 * kPeriod, kFirstTickAfter,
+                                       kFirstTickAfter + kTick, kFirstTickAfter + 2 * kTick};
+  EXPECT_EQ(kFirstTickAfter % kTick, 2 * kPeriod);
   EXPECT_EQ(ticks, expected);
   EXPECT_EQ(BiosTicks(machine_), 1u + expected.size());
 }
@@ -180,7 +185,7 @@ TEST_F(SoundDriverTest, TickCountNeverGainsAndLagsAtMostTwoPeriods) {
     uint32_t without = BiosTicks(silent);
     ASSERT_LE(with_tone, without) << t;
     ASSERT_GE(with_tone + 1, without) << t;
-    bool settled = t >= 2 * kTick + 34 * kPeriod;
+    bool settled = t >= kFirstTickAfter;
     if (settled && t % kTick >= 2 * kPeriod) {
       ASSERT_EQ(with_tone, without) << t;
     }
@@ -190,34 +195,58 @@ TEST_F(SoundDriverTest, TickCountNeverGainsAndLagsAtMostTwoPeriods) {
 struct TickWindowCase {
   std::string name;
   MachineTime beep_offset;  // after the first tick
-  MachineTime window;       // counted from the call
+  // Where in each tick's span the BIOS ticks fall once the tone is over.
+  MachineTime phase_after;
 };
 
 class TickRateTest : public testing::TestWithParam<TickWindowCase> {};
 
-TEST_P(TickRateTest, SameTickCountWithAndWithoutATone) {
+// The BIOS ticks with a tone against a machine without one: never ahead,
+// never more than one behind, and after the tone one every 65,536 clocks
+// again, moved within the tick by where the Beep fell. A Beep in the high
+// half of the BIOS count (the script's, right after a tick) leaves the
+// count of a second from the call as it is; one in the low half waits for
+// the whole count and moves the ticks by more than half a tick.
+TEST_P(TickRateTest, RateOfTheBiosTicksIsKept) {
   const TickWindowCase& c = GetParam();
   Machine with_tone;
   Machine silent;
   SoundDriver driver(with_tone);
+  std::vector<MachineTime> ticks;
+  FarPtr user_tick = with_tone.GetVector(firmware::kUserTickVector);
+  with_tone.SetVector(firmware::kUserTickVector, with_tone.InstallHandler([&] {
+    ticks.push_back(with_tone.now());
+    with_tone.CallFar(user_tick);
+  }));
   MachineTime start = kTick + c.beep_offset;
   with_tone.RunUntil(start);
   silent.RunUntil(start);
   uint32_t first = BiosTicks(silent);
   ASSERT_EQ(BiosTicks(with_tone), first);
   driver.Beep(220, 1.0f);
-  with_tone.RunUntil(start + c.window);
-  silent.RunUntil(start + c.window);
-  EXPECT_EQ(BiosTicks(silent) - first, c.window / kTick);
-  EXPECT_EQ(BiosTicks(with_tone) - first, BiosTicks(silent) - first);
+  for (MachineTime t = start; t <= start + 91 * kTick; t += 512) {
+    with_tone.RunUntil(t);
+    silent.RunUntil(t);
+    ASSERT_LE(BiosTicks(with_tone), BiosTicks(silent)) << t;
+    ASSERT_GE(BiosTicks(with_tone) + 1, BiosTicks(silent)) << t;
+    if (t == start + 18 * kTick && c.phase_after == 2 * kPeriod) {
+      EXPECT_EQ(BiosTicks(with_tone) - first, 18u);
+      EXPECT_EQ(BiosTicks(silent) - first, 18u);
+    }
+  }
+  ASSERT_GE(ticks.size(), 80u);
+  for (size_t i = ticks.size() - 80; i < ticks.size(); ++i) {
+    EXPECT_EQ(ticks[i] % kTick, c.phase_after) << i;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, TickRateTest,
-    testing::Values(TickWindowCase{"OneSecondFromMidTick", kTick / 2, 18 * kTick},
-                    TickWindowCase{"OneSecondFromEarlyInATick", 3 * kPeriod, 18 * kTick},
-                    TickWindowCase{"OneSecondFromLateInATick", kTick - kPeriod, 18 * kTick},
-                    TickWindowCase{"FiveSecondsFromMidTick", kTick / 2, 91 * kTick}),
+    testing::Values(TickWindowCase{"EarlyInATick", 3 * kPeriod, 2 * kPeriod},
+                    TickWindowCase{"JustBeforeTheFall", kTick / 2 - 1, 2 * kPeriod},
+                    TickWindowCase{"AtTheFall", kTick / 2, kTick / 2 + kPeriod + kPeriod / 2},
+                    TickWindowCase{"LateInATick", kTick - kPeriod,
+                                   kTick / 2 + kPeriod + kPeriod / 2}),
     [](const auto& test) { return test.param.name; });
 
 struct NoteCase {
@@ -236,8 +265,8 @@ TEST_P(NoteLengthTest, SoundsForCountPlusHalfCountPeriods) {
   SoundDriver driver(machine);
   machine.RunUntil(kTick);
   driver.Beep(c.frequency, c.duration);
-  machine.RunUntil(2 * kTick + (c.periods + 2) * kPeriod);
-  std::vector<Sound> expected = {{2 * kTick, 2 * kTick + c.periods * kPeriod, c.divisor}};
+  machine.RunUntil(kStart + (c.periods + 2) * kPeriod);
+  std::vector<Sound> expected = {{kStart, kStart + c.periods * kPeriod, c.divisor}};
   EXPECT_EQ(Sounds(machine.speaker().timeline()), expected);
   EXPECT_FALSE(driver.running());
 }
@@ -348,7 +377,7 @@ TEST_P(SilenceTest, StopsATonePartWayAndDropsTheQueue) {
   machine.Out8(hardware::ports::kSystemControl, 0x0C);  // bits the driver must keep
   driver.Beep(220, 1.0f);
   driver.Beep(440, 1.0f);
-  constexpr MachineTime kCut = 2 * kTick + 10 * kPeriod + 100;
+  constexpr MachineTime kCut = kStart + 10 * kPeriod + 100;
   machine.RunUntil(kCut);
 
   GetParam().silence(driver);
@@ -360,11 +389,13 @@ TEST_P(SilenceTest, StopsATonePartWayAndDropsTheQueue) {
   EXPECT_EQ(machine.In8(hardware::ports::kPicMask) & 0x01, 0);
 
   machine.RunUntil(6 * kTick);
-  std::vector<Sound> expected = {{2 * kTick, kCut, 5423}};
+  std::vector<Sound> expected = {{kStart, kCut, 5423}};
   EXPECT_EQ(Sounds(machine.speaker().timeline()), expected);
-  // The fast count in progress runs out, then the BIOS count rules.
+  // Cut early in a fast count: the BIOS count is loaded when it falls,
+  // then the BIOS count rules.
   EXPECT_EQ(machine.pit().channel0_period(), kTick);
-  EXPECT_EQ(machine.pit().next_irq0() % kTick, (2 * kTick + 11 * kPeriod) % kTick);
+  EXPECT_EQ(machine.pit().next_irq0() % kTick,
+            (kStart + 10 * kPeriod + kPeriod / 2 + kTick / 2) % kTick);
 }
 
 TEST_P(SilenceTest, DoesNothingWhenIdle) {
@@ -409,7 +440,6 @@ TEST_F(SoundDriverTest, QueuedNotesPlayBackToBackAndAThirdWaitsItsTurn) {
   EXPECT_EQ(machine_.now(), kTick);
   // Two notes are ahead: this one waits until the first has one period left.
   driver_.Beep(110, 1.0f);
-  constexpr MachineTime kStart = 2 * kTick;
   EXPECT_EQ(machine_.now(), kStart + 32 * kPeriod);
   machine_.RunUntil(6 * kTick);
   std::vector<Sound> expected = {
@@ -424,13 +454,13 @@ TEST_F(SoundDriverTest, QueuedNotesPlayBackToBackAndAThirdWaitsItsTurn) {
 TEST_F(SoundDriverTest, BeepWhileANoteSoundsWaitsForItsLastPeriod) {
   RunToFirstTick();
   driver_.Beep(440, 1.0f);
-  machine_.RunUntil(2 * kTick + 5 * kPeriod);  // 28 periods left, nothing waiting
+  machine_.RunUntil(kStart + 5 * kPeriod);  // 28 periods left, nothing waiting
   driver_.Beep(880, 1.0f);
-  EXPECT_EQ(machine_.now(), 2 * kTick + 32 * kPeriod);
+  EXPECT_EQ(machine_.now(), kStart + 32 * kPeriod);
   machine_.RunUntil(6 * kTick);
   std::vector<Sound> expected = {
-      {2 * kTick, 2 * kTick + 33 * kPeriod, 2711},
-      {2 * kTick + 33 * kPeriod, 2 * kTick + 66 * kPeriod, 1355},
+      {kStart, kStart + 33 * kPeriod, 2711},
+      {kStart + 33 * kPeriod, kStart + 66 * kPeriod, 1355},
   };
   EXPECT_EQ(Sounds(timeline()), expected);
 }
@@ -443,10 +473,12 @@ TEST_F(SoundDriverTest, ASecondToneAfterTheFirstStartsTheDriverAgain) {
   driver_.Beep(330, 1.0f);
   EXPECT_TRUE(driver_.running());
   machine_.RunUntil(10 * kTick);
-  // After the first tone the BIOS ticks fall two periods past the old boundaries.
+  // After the first tone the BIOS ticks fall two periods past the old
+  // boundaries; the second Beep comes in the low half of a BIOS count, so the
+  // fast count waits for its end.
   constexpr MachineTime kSecondStart = 5 * kTick + 2 * kPeriod;
   std::vector<Sound> expected = {
-      {2 * kTick, 2 * kTick + 33 * kPeriod, 5423},
+      {kStart, kStart + 33 * kPeriod, 5423},
       {kSecondStart, kSecondStart + 33 * kPeriod, 3615},
   };
   EXPECT_EQ(Sounds(timeline()), expected);

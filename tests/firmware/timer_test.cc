@@ -163,7 +163,8 @@ TEST(TimerTest, HandlerWithoutEoiBlocksFurtherTimerInterrupts) {
 }
 
 // Times of the BIOS ticks over `clocks`, with or without a fast timer that
-// hands every 32nd interrupt to the BIOS, the way a sound driver does.
+// hands every 32nd interrupt to the BIOS from its first on, the way a sound
+// driver does.
 std::vector<MachineTime> TickTimes(bool fast, MachineTime clocks, MachineTime program_at) {
   Machine machine;
   std::vector<MachineTime> times;
@@ -177,7 +178,6 @@ std::vector<MachineTime> TickTimes(bool fast, MachineTime clocks, MachineTime pr
     FarPtr bios = machine.GetVector(kTimerVector);
     int interrupts = 0;
     machine.SetVector(kTimerVector, machine.InstallHandler([&machine, bios, interrupts]() mutable {
-      // The interrupt that ends the old full count is a whole tick.
       if (interrupts++ % kFastPerTick == 0) {
         machine.CallFar(bios);
       } else {
@@ -192,32 +192,48 @@ std::vector<MachineTime> TickTimes(bool fast, MachineTime clocks, MachineTime pr
   return times;
 }
 
+// The fast count takes over when the BIOS count's output falls (mode 3), in
+// the middle of a tick; from the fast timer's first interrupt on the BIOS
+// gets one every 65,536 clocks again, the same number over any span.
 TEST(TimerTest, FastTimerHandingOnEvery32ndKeepsTheTickRate) {
-  for (MachineTime program_at : {MachineTime{0}, MachineTime{1000}, MachineTime{kClocksPerTick}}) {
-    std::vector<MachineTime> normal = TickTimes(false, 18 * kClocksPerTick, program_at);
-    std::vector<MachineTime> fast = TickTimes(true, 18 * kClocksPerTick, program_at);
+  const struct {
+    MachineTime program_at;
+    MachineTime first_fast;  // the fall of the count running then, plus half a fast count
+  } kCases[] = {
+      {0, kClocksPerTick / 2 + kFastCount / 2},
+      {1000, kClocksPerTick / 2 + kFastCount / 2},
+      {kClocksPerTick, kClocksPerTick + kClocksPerTick / 2 + kFastCount / 2},
+  };
+  for (const auto& c : kCases) {
+    std::vector<MachineTime> normal = TickTimes(false, 18 * kClocksPerTick, c.program_at);
+    std::vector<MachineTime> fast = TickTimes(true, 18 * kClocksPerTick, c.program_at);
+    std::vector<MachineTime> expected;
+    for (MachineTime t : normal) {
+      if (t <= c.program_at) expected.push_back(t);
+    }
+    for (MachineTime t = c.first_fast; t <= 18 * kClocksPerTick; t += kClocksPerTick) {
+      expected.push_back(t);
+    }
     EXPECT_EQ(normal.size(), 18u);
-    EXPECT_EQ(fast, normal) << "programmed at " << program_at;
-    EXPECT_EQ(TickTimes(true, 10 * kPitHz, program_at).size(), 182u);
+    EXPECT_EQ(fast, expected) << "programmed at " << c.program_at;
+    EXPECT_EQ(TickTimes(true, 10 * kPitHz, c.program_at).size(), 182u);
   }
 }
 
-TEST(TimerTest, NewCountWithoutControlWordTakesEffectWhenTheCountRunsOut) {
+// The count is taken when its second byte arrives; the moment it takes
+// effect is the timer's own (tests/hardware/pit_test.cc).
+TEST(TimerTest, NewCountWithoutControlWordTakesEffectOnceWhole) {
   Machine machine;
   machine.RunUntil(1000);
   machine.Out8(ports::kPitChannel0, kFastCount & 0xFF);
   EXPECT_EQ(machine.NextEventTime(), kClocksPerTick);
-  machine.Out8(ports::kPitChannel0, kFastCount >> 8);
-  EXPECT_EQ(machine.NextEventTime(), kClocksPerTick);
   EXPECT_EQ(machine.pit().channel0_period(), kClocksPerTick);
-  machine.RunUntil(kClocksPerTick);
+  machine.Out8(ports::kPitChannel0, kFastCount >> 8);
   EXPECT_EQ(machine.pit().channel0_period(), kFastCount);
-  EXPECT_EQ(machine.NextEventTime(), kClocksPerTick + kFastCount);
-  // And back to 65,536 (a count of 0) the same way.
-  machine.Out8(ports::kPitChannel0, 0);
-  machine.Out8(ports::kPitChannel0, 0);
-  machine.RunUntil(kClocksPerTick + kFastCount);
-  EXPECT_EQ(machine.NextEventTime(), 2 * kClocksPerTick + kFastCount);
+  EXPECT_EQ(machine.NextEventTime(), kClocksPerTick / 2 + kFastCount / 2);
+  machine.RunUntil(kClocksPerTick / 2 + kFastCount / 2);
+  EXPECT_EQ(Ticks(machine), 1u);  // the BIOS handler took the fast interrupt
+  EXPECT_EQ(machine.NextEventTime(), kClocksPerTick / 2 + kFastCount / 2 + kFastCount);
 }
 
 TEST(TimerTest, ControlWordStopsChannel0UntilTheCountArrives) {

@@ -197,8 +197,10 @@ TEST_F(RunE2eTest, KeysTypedBeforeTheFlushAreDiscarded) {
   };
   const Case cases[] = {
       {"@0:A,@0:B,Space", 3, 2, std::nullopt},  // nothing left for the animation
-      {"@0:A,@0:B,Space,Space", 0, 3, 20},
-      {"Space,@5:A", 0, 3, 25},  // the animation waits until A comes at tick 5
+      // The Beep comes right after a tick, in the high half of the timer's
+      // count: the fast count takes over half a tick later.
+      {"@0:A,@0:B,Space,Space", 0, 3, 19 + 33'792 / 65'536.0},
+      {"Space,@5:A", 0, 3, 24 + 33'792 / 65'536.0},  // the animation waits until A comes at tick 5
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -335,12 +337,13 @@ TEST_F(RunE2eTest, WavHoldsTheToneOfTheLandingMeasuredFromItsSamples) {
               220.02, 0.5);
 
   // It starts in the landing, which runs from tick 19 to 25 after the key
-  // at tick 0: at the first fast-timer interrupt, when the count of the
-  // tick in progress has run out, one tick after the Beep.
+  // at tick 0: at the first fast-timer interrupt. The Beep at tick 19 came
+  // in the high half of the timer's count, so the fast count was loaded at
+  // its fall, half a tick later, and interrupted half a fast count after.
   const double start_tick = static_cast<double>(begin) / kRate / seconds_per_tick;
   EXPECT_GE(start_tick, 19);
   EXPECT_LT(start_tick, 25);
-  EXPECT_NEAR(start_tick, 20, 1 / kRate / seconds_per_tick);
+  EXPECT_NEAR(start_tick, 19 + (32'768 + 1'024) / 65'536.0, 1 / kRate / seconds_per_tick);
 }
 
 // --- A watchable run ----------------------------------------------------------
