@@ -6,7 +6,8 @@ Console::Console(pc::Machine& machine, RunObserver* observer)
     : tone_(machine),
       screen_(machine),
       keys_(machine),
-      end_(machine, observer, screen_, keys_, tone_) {
+      end_(machine, observer, screen_, keys_, tone_),
+      observer_(observer) {
   end_.Start();
   screen_.Start();
   keys_.Start();

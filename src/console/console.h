@@ -36,12 +36,15 @@ class Console {
   const SoundDriver& tone() const { return tone_; }
   RunEnd& end() { return end_; }
   const RunEnd& end() const { return end_; }
+  // Who hears of the run's events; may be null.
+  RunObserver* observer() const { return observer_; }
 
  private:
   SoundDriver tone_;
   Screen screen_;
   Keys keys_;
   RunEnd end_;
+  RunObserver* observer_;
 };
 
 }  // namespace kn::console

@@ -1,5 +1,6 @@
-// Lets the host hear of the run's own events that the machine cannot see,
-// such as a run-time error and the place of the failing call.
+// Lets the host hear of the run's own events that the machine cannot see:
+// a run-time error and the place of the failing call, and the script's
+// picture loads and key flush as they happen.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,12 @@ class RunObserver {
   // file of a file service's error as the script names it, "" for others.
   virtual void OnRuntimeError(uint16_t number, const std::string& address,
                               std::string_view file) = 0;
+  // A load of the script begins, and has put its picture into its array
+  // (a load that fails ends in the run-time error instead).
+  virtual void OnLoadStart(std::string_view /*file*/) {}
+  virtual void OnLoadEnd(std::string_view /*file*/) {}
+  // The key flush has found the buffer empty, after throwing away `discarded` keys.
+  virtual void OnKeyFlush(int /*discarded*/) {}
 };
 
 }  // namespace kn::console

@@ -44,6 +44,20 @@ void EventLog::OnRuntimeError(const pc::Machine& machine, uint16_t number,
   Add(machine.now(), line);
 }
 
+void EventLog::OnLoadStart(const pc::Machine& machine, std::string_view file) {
+  Add(machine.now(), Start(machine.now(), "load-start").String("file", file));
+}
+
+void EventLog::OnLoadEnd(const pc::Machine& machine, std::string_view file) {
+  CheckMode(machine);
+  Add(machine.now(), Start(machine.now(), "load-end").String("file", file));
+}
+
+void EventLog::OnKeyFlush(const pc::Machine& machine, int discarded) {
+  CheckMode(machine);
+  Add(machine.now(), Start(machine.now(), "key-flush").Number("discarded", discarded));
+}
+
 void EventLog::OnExit(const pc::Machine& machine, int code) {
   CheckMode(machine);
   hardware::MachineTime end = machine.now();

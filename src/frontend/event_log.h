@@ -1,6 +1,7 @@
 // --log FILE: the run's events as JSON lines, ordered by machine time. Each
 // line has "tick" (machine time since the start in BIOS ticks of 65,536
-// clocks) and "event": mode, key-wait, key, tone, error or exit.
+// clocks) and "event": mode, key-wait, key, load-start and load-end (with
+// the "file"), key-flush (with the keys "discarded"), tone, error or exit.
 #pragma once
 
 #include <filesystem>
@@ -24,6 +25,9 @@ class EventLog : public RunListener {
   void OnKey(const pc::Machine& machine, std::string_view name, hardware::MachineTime at) override;
   void OnRuntimeError(const pc::Machine& machine, uint16_t number, const std::string& address,
                       std::string_view file) override;
+  void OnLoadStart(const pc::Machine& machine, std::string_view file) override;
+  void OnLoadEnd(const pc::Machine& machine, std::string_view file) override;
+  void OnKeyFlush(const pc::Machine& machine, int discarded) override;
   // Adds the tones and the exit and writes the file; throws files::FileError.
   void OnExit(const pc::Machine& machine, int code) override;
 

@@ -87,11 +87,15 @@ inline constexpr int16_t kColourBase = 0;
 inline constexpr hardware::FarPtr kStringSpace{pictures::kDataSegment, 0x8000};
 
 // Reads keys until none is left: everything typed so far is thrown away.
-void FlushKeys(console::Keys& keys) {
+// The observer hears of the keys thrown away once the buffer is empty.
+void FlushKeys(console::Keys& keys, console::RunObserver* observer) {
   console::KeyString key;
+  int discarded = -1;
   do {
     key = keys.ReadKey();
+    ++discarded;
   } while (console::CompareStrings(key, "") != 0);  // NOLINT(modernize-use-nullptr)
+  if (observer != nullptr) observer->OnKeyFlush(discarded);
 }
 
 // Runs one step after the other; the colour base is the script's variable.
@@ -121,7 +125,7 @@ class PageRunner {
     pictures::PutImage(script_.machine, script_.screen.graphics_window(), step.x, step.y,
                        pictures::ArrayOf(pictures::SlotFor(step.file)), step.action, step.where);
   }
-  void operator()(const KeyFlush&) { FlushKeys(script_.keys); }
+  void operator()(const KeyFlush&) { FlushKeys(script_.keys, script_.observer); }
   void operator()(const LateLoad& step) { LoadPicture(script_, step.file, step.where); }
 
  private:

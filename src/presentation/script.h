@@ -20,7 +20,8 @@ struct Script {
         keys(console.keys()),
         tone(console.tone()),
         end(console.end()),
-        pictures(loader) {}
+        pictures(loader),
+        observer(console.observer()) {}
 
   pc::Machine& machine;
   console::Screen& screen;
@@ -28,6 +29,7 @@ struct Script {
   console::SoundDriver& tone;
   console::RunEnd& end;
   pictures::PictureLoader& pictures;
+  console::RunObserver* observer;  // may be null
 };
 
 // What a working copy of a constant text costs the compiled script, made
@@ -39,7 +41,8 @@ constexpr hardware::Cycles WorkingCopyCost(size_t characters) {
 
 // A picture load as the script makes it: the data segment named as the
 // load segment, then the file loaded into the array the picture table
-// gives it. `where` is the script's call.
+// gives it. `where` is the script's call. The observer hears of its start
+// and of its end.
 void LoadPicture(const Script& script, std::string_view file, SourceLocation where);
 
 }  // namespace kn::presentation

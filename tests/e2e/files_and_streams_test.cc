@@ -356,7 +356,7 @@ std::vector<Row> Table() {
        .command = kNotes + "--log run.log",
        .exit_code = 255,
        .err = "OWORD.BAX in {work}/pictures (it is a FIFO, not a file)\n",
-       .after = R"(grep -c '"file":"OWORD.BAX"' run.log)",
+       .after = R"(grep -c '"event":"error".*"file":"OWORD.BAX"' run.log)",
        .after_is = "1\n"},
       {.name = "NotesWithAPictureLinkedToDevZero",
        .setup = "rm pictures/LOGO.BAX && ln -s /dev/zero pictures/LOGO.BAX",

@@ -24,10 +24,14 @@ TEST(EventLogTest, EventsInTimeOrderOneObjectALine) {
   pc::Machine machine;
   EventLog log(dir / "run.jsonl");
   log.OnIdle(machine);  // text, as after power-on: nothing to say
+  log.OnLoadStart(machine, "T1.BAX");
+  machine.RunUntil(kTick / 4);
+  log.OnLoadEnd(machine, "T1.BAX");
   machine.RunUntil(2 * kTick);
   machine.video().SetMode(firmware::kBiosModePlanar);
-  log.OnIdle(machine);
+  log.OnWork(machine);  // the mode, told while the program works
   log.OnIdle(machine);  // still the page
+  log.OnKeyFlush(machine, 2);
   log.OnKeyWait(machine);
   log.OnKey(machine, "Space", 2 * kTick + kTick / 2);
   machine.RunUntil(3 * kTick);
@@ -40,7 +44,10 @@ TEST(EventLogTest, EventsInTimeOrderOneObjectALine) {
   log.OnExit(machine, 255);
 
   EXPECT_EQ(test::ReadText(dir / "run.jsonl"),
-            R"({"tick":2,"event":"mode","mode":12}
+            R"({"tick":0,"event":"load-start","file":"T1.BAX"}
+{"tick":0.25,"event":"load-end","file":"T1.BAX"}
+{"tick":2,"event":"mode","mode":12}
+{"tick":2,"event":"key-flush","discarded":2}
 {"tick":2,"event":"key-wait"}
 {"tick":2.5,"event":"key","name":"Space"}
 {"tick":3,"event":"tone","hz":220.02,"ms":56.6}

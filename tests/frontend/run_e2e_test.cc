@@ -2,7 +2,8 @@
 // shipped ones, with the instant processor (the work between waits takes
 // no time): the shots of the page and of the final pause, the keys around
 // the key flush and in the final pause, a missing late picture, the tone in
-// the WAV, and a midnight inside the animation.
+// the WAV, and a midnight inside the animation. The run at the period PC's
+// pace is time_e2e_test.cc's.
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
@@ -163,21 +164,33 @@ TEST_P(WholeRunTest, PageFinalPauseAndBlankTextScreenAtTheEnd) {
   EXPECT_TRUE(pt::SamePage(pt::AnimationPages(page).back(), GridOfShot(Shot("03-key-wait.png"))));
   ExpectBlankTextScreen("04-exit");
 
-  const std::vector<LogEvent> log = Log();
-  ASSERT_EQ(Kinds(log), (std::vector<std::string>{"key-wait", "key", "mode", "key-wait", "key",
-                                                  "tone", "key-wait", "mode", "exit"}));
+  // The five loads and the late one, each between its start and its end,
+  // and the key flush halfway through the page.
+  std::vector<LogEvent> log = Log();
+  std::vector<std::string> loads;
+  for (const LogEvent& e : log) {
+    if (e.event == "load-start") loads.push_back(e.line.substr(e.line.find(R"("file")")));
+  }
+  EXPECT_EQ(loads, (std::vector<std::string>{R"("file":"T1.BAX"})", R"("file":"LOGO.BAX"})",
+                                             R"("file":"T2.BAX"})", R"("file":"GRAPE.BAX"})",
+                                             R"("file":"211.BAX"})", R"("file":"OWORD.BAX"})"}));
+  std::erase_if(log, [](const LogEvent& e) { return e.event.starts_with("load-"); });
+  ASSERT_EQ(Kinds(log),
+            (std::vector<std::string>{"key-wait", "key", "mode", "key-flush", "key-wait", "key",
+                                      "tone", "key-wait", "mode", "exit"}));
   EXPECT_NE(log[2].line.find(R"("mode":12})"), std::string::npos) << log[2].line;
-  EXPECT_NE(log[5].line.find(R"("hz":220.02,"ms":56.6})"), std::string::npos) << log[5].line;
-  EXPECT_NE(log[7].line.find(R"("mode":0})"), std::string::npos) << log[7].line;
-  EXPECT_NE(log[8].line.find(R"("code":0})"), std::string::npos) << log[8].line;
+  EXPECT_NE(log[3].line.find(R"("discarded":0})"), std::string::npos) << log[3].line;
+  EXPECT_NE(log[6].line.find(R"("hz":220.02,"ms":56.6})"), std::string::npos) << log[6].line;
+  EXPECT_NE(log[8].line.find(R"("mode":0})"), std::string::npos) << log[8].line;
+  EXPECT_NE(log[9].line.find(R"("code":0})"), std::string::npos) << log[9].line;
   // From the key: 19 one-tick frames, the landing's 6 ticks with the tone,
   // 6 roll steps of 2 ticks, then the 36 ticks of the final pause. The tone
   // moves the ticks after it by a fraction.
-  const double start = log[4].tick;
-  EXPECT_GE(log[5].tick - start, 19);
-  EXPECT_LT(log[5].tick - start, 25);
-  EXPECT_NEAR(log[6].tick - start, 37, 0.1);
-  EXPECT_NEAR(log[8].tick - log[6].tick, 36, kLogTickError);
+  const double start = log[5].tick;
+  EXPECT_GE(log[6].tick - start, 19);
+  EXPECT_LT(log[6].tick - start, 25);
+  EXPECT_NEAR(log[7].tick - start, 37, 0.1);
+  EXPECT_NEAR(log[9].tick - log[7].tick, 36, kLogTickError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, WholeRunTest, ::testing::Values(false, true),
@@ -269,14 +282,17 @@ TEST_F(RunE2eTest, MissingOwordEndsTheRunWithError53OnThePage) {
   EXPECT_EQ(result.code, 255) << result.err;
 
   const std::vector<LogEvent> log = Log();
-  ASSERT_EQ(Kinds(log), (std::vector<std::string>{"key-wait", "key", "mode", "error", "key-wait",
-                                                  "key", "mode", "exit"}));
+  ASSERT_EQ(Kinds(log), (std::vector<std::string>{
+                            "load-start", "load-end",   "load-start", "load-end",   "load-start",
+                            "load-end",   "load-start", "load-end",   "load-start", "load-end",
+                            "key-wait",   "key",        "mode",       "key-flush",  "load-start",
+                            "error",      "key-wait",   "key",        "mode",       "exit"}));
   std::smatch m;
   ASSERT_TRUE(std::regex_search(
-      log[3].line, m, std::regex(R"("number":53,"address":"([0-9A-F]{4}:[0-9A-F]{4})\")")))
-      << log[3].line;
+      log[15].line, m, std::regex(R"("number":53,"address":"([0-9A-F]{4}:[0-9A-F]{4})\")")))
+      << log[15].line;
   const std::string address = m[1];
-  EXPECT_NE(log[7].line.find(R"("code":255})"), std::string::npos) << log[7].line;
+  EXPECT_NE(log[19].line.find(R"("code":255})"), std::string::npos) << log[19].line;
 
   // At the closing prompt: the page up to "211.BAX", the report printed
   // from the cursor at row 1 through DOS, in grey cells.

@@ -26,6 +26,18 @@ void RunListeners::OnRuntimeError(const pc::Machine& machine, uint16_t number,
   for (auto& l : listeners_) l->OnRuntimeError(machine, number, address, file);
 }
 
+void RunListeners::OnLoadStart(const pc::Machine& machine, std::string_view file) {
+  for (auto& l : listeners_) l->OnLoadStart(machine, file);
+}
+
+void RunListeners::OnLoadEnd(const pc::Machine& machine, std::string_view file) {
+  for (auto& l : listeners_) l->OnLoadEnd(machine, file);
+}
+
+void RunListeners::OnKeyFlush(const pc::Machine& machine, int discarded) {
+  for (auto& l : listeners_) l->OnKeyFlush(machine, discarded);
+}
+
 void RunListeners::OnExit(const pc::Machine& machine, int code) {
   // Every recorder gets to finish its file, even when one of them fails.
   std::exception_ptr failure;

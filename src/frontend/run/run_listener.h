@@ -1,6 +1,6 @@
 // What a recorder hears of a run: every poll point, the key waits, the keys
-// typed, a run-time error and the end. The run driver calls these at machine
-// times; recorders read the machine's state through them.
+// typed, the script's loads and key flush, a run-time error and the end. The run driver calls these
+// at machine times; recorders read the machine's state through them.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +30,11 @@ class RunListener {
   // `file`: the file of a file service's error, "" for other errors.
   virtual void OnRuntimeError(const pc::Machine& /*machine*/, uint16_t /*number*/,
                               const std::string& /*address*/, std::string_view /*file*/) {}
+  // A picture load of the script starts, or has put its picture in place.
+  virtual void OnLoadStart(const pc::Machine& /*machine*/, std::string_view /*file*/) {}
+  virtual void OnLoadEnd(const pc::Machine& /*machine*/, std::string_view /*file*/) {}
+  // The page's key flush found the buffer empty after throwing `discarded` keys away.
+  virtual void OnKeyFlush(const pc::Machine& /*machine*/, int /*discarded*/) {}
   // Once, as the run leaves the machine, with the process's exit code.
   virtual void OnExit(const pc::Machine& /*machine*/, int /*code*/) {}
 };
@@ -46,6 +51,9 @@ class RunListeners : public RunListener {
   void OnKey(const pc::Machine& machine, std::string_view name, hardware::MachineTime at) override;
   void OnRuntimeError(const pc::Machine& machine, uint16_t number, const std::string& address,
                       std::string_view file) override;
+  void OnLoadStart(const pc::Machine& machine, std::string_view file) override;
+  void OnLoadEnd(const pc::Machine& machine, std::string_view file) override;
+  void OnKeyFlush(const pc::Machine& machine, int discarded) override;
   void OnExit(const pc::Machine& machine, int code) override;
 
  private:
@@ -60,6 +68,9 @@ class ObserverBridge : public console::RunObserver {
   void OnRuntimeError(uint16_t number, const std::string& address, std::string_view file) override {
     listener_.OnRuntimeError(machine_, number, address, file);
   }
+  void OnLoadStart(std::string_view file) override { listener_.OnLoadStart(machine_, file); }
+  void OnLoadEnd(std::string_view file) override { listener_.OnLoadEnd(machine_, file); }
+  void OnKeyFlush(int discarded) override { listener_.OnKeyFlush(machine_, discarded); }
 
  private:
   const pc::Machine& machine_;
