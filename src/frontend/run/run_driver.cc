@@ -94,10 +94,14 @@ void RunDriver::RequestEnd(int exit_code) {
 }
 
 void RunDriver::ThrowIfEndRequested() {
+  if (EndRequested()) throw pc::EndRequest{};
+}
+
+bool RunDriver::EndRequested() {
   if (signals_) {
     if (int signal = signals_->received(); signal != 0) RequestEnd(StopSignals::ExitCodeOf(signal));
   }
-  if (end_code_) throw pc::EndRequest{};
+  return end_code_.has_value();
 }
 
 }  // namespace kn::frontend

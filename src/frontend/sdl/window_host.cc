@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "frontend/run/messages.h"
@@ -19,6 +20,9 @@ inline constexpr int64_t kNeverNs = std::numeric_limits<int64_t>::max();
 inline constexpr int kWindowClosedCode = 0;
 // ASCII: SDL sets an X window's title through the C locale, which takes no other.
 inline constexpr char kTitleSeparator[] = " - ";
+// Work ahead of the clock by less than this goes on at once: the next poll
+// point comes within a fraction of a millisecond of machine time.
+inline constexpr int64_t kWorkSlackNs = kNsPerMs;
 
 }  // namespace
 
@@ -50,6 +54,27 @@ MachineTime WindowHost::Idle(Machine& machine, const pc::WaitInfo& wait, bool ke
   }
   Sleep(machine, wait.next_event == hardware::kNever ? kNeverNs : clock_.HostAt(wait.next_event));
   return clock_.Advance(HostNowNs(), machine.now());
+}
+
+// The keys, the screen and the sound as at a wait; then, unless an end is on
+// its way (the program runs on to its next wait, where it ends), asleep
+// until the host's clock has caught up with the work. The host's own
+// actions wait for the next wait, as they wait for the next idle.
+void WindowHost::Work(Machine& machine) {
+  keys_sent_ = false;
+  PumpEvents(machine);
+  RepeatKeys(machine);
+  TypeDueKeys(machine);
+  PresentIfDue(machine);
+  UpdateAudio(machine);
+  const int64_t due = clock_.HostAt(machine.now());
+  while (HostNowNs() + kWorkSlackNs < due && !driver_.EndRequested()) {
+    WaitForEvent(machine, NextWakeNs(machine, due));
+    RepeatKeys(machine);
+    TypeDueKeys(machine);
+    PresentIfDue(machine);
+    UpdateAudio(machine);
+  }
 }
 
 int64_t WindowHost::NextWakeNs(Machine& machine, int64_t deadline_ns) const {

@@ -1,8 +1,10 @@
 // The window's host: machine time on the host's clock, every wait spent
 // asleep in SDL's event wait until the next interrupt falls due or the
-// person does something. Keys go to the machine as a PC keyboard sends
-// them; the screen is shown when it has changed, at most once a refresh;
-// the speaker's changes go to the sound device.
+// person does something, and the program's work held back to the clock, so
+// that it takes on the screen the time it takes on the machine. Keys go to
+// the machine as a PC keyboard sends them; the screen is shown when it has
+// changed, at most once a refresh; the speaker's changes go to the sound
+// device.
 //
 // At a wait for a key with no time limit, while the speaker is silent and no
 // key is on its way, nothing the person could see or hear depends on the
@@ -57,6 +59,7 @@ class WindowHost : public RunHost {
 
   hardware::MachineTime Idle(pc::Machine& machine, const pc::WaitInfo& wait,
                              bool key_wait_starts) override;
+  void Work(pc::Machine& machine) override;
 
  private:
   // Sleeps until host time `deadline_ns`, a key, or something the window

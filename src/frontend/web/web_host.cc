@@ -15,6 +15,9 @@ using hardware::MachineTime;
 using pc::Machine;
 
 inline constexpr double kNsPerMs = 1e6;
+// Work that runs ahead of the page's clock by less than a display frame
+// goes on: each sleep hands the page's thread to the browser.
+inline constexpr int64_t kWorkSlackNs = 16'000'000;
 
 double MsBetween(int64_t from_ns, int64_t to_ns) {
   return static_cast<double>(std::max<int64_t>(to_ns - from_ns, 0)) / kNsPerMs;
@@ -37,6 +40,30 @@ MachineTime WebHost::Idle(Machine& machine, const pc::WaitInfo& wait, bool key_w
   HandOverSpeaker(machine);
   if (!IsFirstLook(wait)) Sleep(machine, wait.next_event);
   return clock_.Advance(PageNowNs(), machine.now());
+}
+
+// The input, the screen and the speaker as at a wait; then, once the work is
+// a frame's time ahead of the page's clock and no end is on its way, asleep
+// until the clock has caught up.
+void WebHost::Work(Machine& machine) {
+  keys_sent_ = false;
+  TakeInput(machine);
+  RepeatKeys(machine);
+  PresentIfDue(machine, false);
+  HandOverSpeaker(machine);
+  int64_t due = clock_.HostAt(machine.now());
+  if (due - PageNowNs() < kWorkSlackNs) return;
+  for (int64_t now = PageNowNs(); now < due; now = PageNowNs()) {
+    if (driver_.EndRequested()) return;
+    double wait_ms = MsBetween(now, due);
+    if (std::optional<int64_t> frame = pacer_.NextPresentNs(machine.vga().generation())) {
+      wait_ms = std::min(wait_ms, MsBetween(now, *frame));
+    }
+    PageSleep(wait_ms);
+    TakeInput(machine);
+    RepeatKeys(machine);
+    PresentIfDue(machine, false);
+  }
 }
 
 void WebHost::Sleep(Machine& machine, MachineTime next_event) {

@@ -1,7 +1,8 @@
 // The web page's host: machine time on the page's clock, every wait spent
 // asleep in the browser's event loop until the next interrupt falls due or
 // the page has input (Asyncify puts the run's stack aside meanwhile, so the
-// page's thread idles instead of spinning). Keys go to the machine as a PC
+// page's thread idles instead of spinning), and the program's work held
+// back to the clock the same way, once it is a frame's time ahead. Keys go to the machine as a PC
 // keyboard sends them, with its typematic repeat; the screen goes to the
 // page's canvas when it has changed, at most once a display refresh, and
 // at once when a wait for a key starts; the speaker's changes go to the
@@ -32,6 +33,7 @@ class WebHost : public RunHost {
 
   hardware::MachineTime Idle(pc::Machine& machine, const pc::WaitInfo& wait,
                              bool key_wait_starts) override;
+  void Work(pc::Machine& machine) override;
 
   // Shows the screen as it is now, as at the end of the run.
   void Present(pc::Machine& machine) { PresentIfDue(machine, true); }
