@@ -72,8 +72,14 @@ measure_runs() {
   echo "  peak resident memory, KB: $(summary "${rsss[@]}")"
 }
 
-measure_runs "Headless run (kartolin-notes --headless, no outputs)" --headless --dir "$bin"
+measure_runs "Headless run, instant processor (--headless --speed instant, no outputs)" \
+  --headless --speed instant --dir "$bin"
+instant_wall=$(median "${walls[@]}")
+instant_cpu=$(median "${cpus[@]}")
+measure_runs "Headless run at the period PC's pace (kartolin-notes --headless, no outputs)" \
+  --headless --dir "$bin"
 wall=$(median "${walls[@]}")
+cpu=$(median "${cpus[@]}")
 rss=$(largest "${rsss[@]}")
 measure_runs "Headless run with --shots" --headless --dir "$bin" --shots "$outputs/shots"
 shots_wall=$(median "${walls[@]}")
@@ -82,9 +88,13 @@ measure_runs "Headless run with --shots --gif --wav --log" --headless --dir "$bi
 all_wall=$(median "${walls[@]}")
 
 verdict() { awk -v v="$1" -v l="$2" 'BEGIN { printf "%s (%.0f%% of the limit)", v < l ? "met" : "MISSED", 100 * v / l }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+verdict_at_most() { awk -v v="$1" -v l="$2" 'BEGIN { printf "%s (%.0f%% of the limit)", v <= l ? "met" : "MISSED", 100 * v / l }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 echo "Targets:"
 echo "  headless run under $kWallLimitMs ms wall (median):     $wall ms, $(verdict "$wall" "$kWallLimitMs")"
+echo "  instant run under $kWallLimitMs ms wall (median):      $instant_wall ms, $(verdict "$instant_wall" "$kWallLimitMs")"
+period_ratio=$(ratio "$cpu" "$instant_cpu")
+echo "  period run at most 2x the instant run's CPU:      $period_ratio x ($cpu ms against $instant_cpu ms), $(verdict_at_most "$period_ratio" 2)"
 echo "  headless run under 20 MB peak resident (largest): $rss KB, $(verdict "$rss" "$kMemoryLimitKb")"
 shots_ratio=$(ratio "$shots_wall" "$wall")
 all_ratio=$(ratio "$all_wall" "$wall")

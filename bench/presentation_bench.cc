@@ -1,6 +1,7 @@
 // The illustrated page from the mode switch to the last put, and the whole
-// presentation from start-up to DOS's terminate, both with the pictures
-// read from their files as the program reads them.
+// presentation from start-up to DOS's terminate, with the instant processor
+// and at the period PC's pace, all with the pictures read from their files
+// as the program reads them.
 #include "presentation_bench.h"
 
 #include <benchmark/benchmark.h>
@@ -44,11 +45,12 @@ void BM_IllustratedPage(benchmark::State& state, const std::filesystem::path& fo
   ReportAccesses(state, machine.vga().counters());
 }
 
-void BM_WholeRun(benchmark::State& state, const std::filesystem::path& folder) {
+void BM_WholeRun(benchmark::State& state, const std::filesystem::path& folder,
+                 hardware::Speed speed) {
   hardware::VgaCounters totals;
   double machine_seconds = 0;
   for (auto _ : state) {
-    pc::Machine machine(pc::MachineConfig{.directory = folder});
+    pc::Machine machine(pc::MachineConfig{.speed = speed, .directory = folder});
     SpaceHost host;
     machine.SetHost(&host);
     const uint8_t code = presentation::Run(machine);
@@ -73,7 +75,11 @@ void BM_WholeRun(benchmark::State& state, const std::filesystem::path& folder) {
 
 void RegisterPresentationBenchmarks(const std::filesystem::path& folder) {
   benchmark::RegisterBenchmark("BM_IllustratedPage", BM_IllustratedPage, folder);
-  benchmark::RegisterBenchmark("BM_WholeRun", BM_WholeRun, folder)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_WholeRun", BM_WholeRun, folder, hardware::Speed::Instant())
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_WholeRunPeriod", BM_WholeRun, folder,
+                               hardware::Speed::Reference())
+      ->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace kn::bench

@@ -15,6 +15,11 @@ constexpr std::array<SpeedTarget, 3> kTargets = {{
     {"BM_IllustratedPage", "the whole illustrated page", 1.0},
 }};
 
+constexpr std::array<RatioTarget, 1> kRatioTargets = {{
+    {"BM_WholeRunPeriod", "BM_WholeRun",
+     "the whole run at the period PC's pace, against the instant run", 2.0},
+}};
+
 }  // namespace
 
 TargetReporter::TargetReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Color : OO_None) {}
@@ -48,6 +53,21 @@ int TargetReporter::PrintTargets() const {
     std::printf("  %-42s under %.1f ms: %.3f ms, %s (%.0f%% of the limit)\n",
                 std::string(target.what).c_str(), target.limit_ms, found->second,
                 met ? "met" : "MISSED", 100 * found->second / target.limit_ms);
+  }
+  for (const RatioTarget& target : kRatioTargets) {
+    auto found = real_ms_.find(target.benchmark);
+    auto against = real_ms_.find(target.against);
+    if (found == real_ms_.end() || against == real_ms_.end() || against->second <= 0) {
+      std::printf("  %-42s at most %.1f times: not run\n", std::string(target.what).c_str(),
+                  target.limit);
+      continue;
+    }
+    const double ratio = found->second / against->second;
+    const bool met = ratio <= target.limit;
+    if (!met) ++missed;
+    std::printf("  %-42s at most %.1f times: %.3f ms against %.3f ms, %.2f times, %s\n",
+                std::string(target.what).c_str(), target.limit, found->second, against->second,
+                ratio, met ? "met" : "MISSED");
   }
   std::fflush(stdout);
   return missed;

@@ -18,6 +18,14 @@ struct SpeedTarget {
   double limit_ms;
 };
 
+// One benchmark's time against another's, at most `limit` times it.
+struct RatioTarget {
+  std::string_view benchmark;
+  std::string_view against;
+  std::string_view what;
+  double limit;
+};
+
 class TargetReporter : public benchmark::ConsoleReporter {
  public:
   TargetReporter();  // colours only on a terminal

@@ -63,16 +63,15 @@ void Board::Dispatch(FarPtr target) {
 // at the end of its bus cycle.
 void Board::Out8(uint16_t port, uint8_t value) {
   clock_.Spend(bus::kPortWrite8);
-  MachineTime now = clock_.now();
   if (IsVgaPort(port)) {
     vga_.Out8(port, value);
   } else if (port == ports::kPicCommand || port == ports::kPicMask) {
     pic_.Out8(port, value);
     DeliverInterrupts();
   } else if (port >= ports::kPitChannel0 && port <= ports::kPitControl) {
-    pit_.Out8(port, value, now);
+    pit_.Out8(port, value, clock_.now());
   } else if (port == ports::kSystemControl) {
-    speaker_.SetPort61(value, now);
+    speaker_.SetPort61(value, clock_.now());
   }
 }
 
@@ -125,6 +124,11 @@ void Board::ServiceCall(Cycles cost) {
 }
 
 void Board::SpendPolling(Cycles cycles) {
+  // Work that takes no time has nothing to come through it.
+  if (clock_.instant()) {
+    Poll();
+    return;
+  }
   while (cycles > 0) {
     Cycles slice = std::min(cycles, kPollSlice);
     clock_.Spend(slice);
@@ -144,7 +148,7 @@ void Board::Poll() {
     told_idler_ = now;
     idler_->Work(now);
   }
-  RunUntil(clock_.now());
+  if (pic_.requesting() || NextEventTime() <= clock_.now()) RunUntil(clock_.now());
 }
 
 void Board::Wait(WaitKind kind) {

@@ -17,13 +17,17 @@ Clock::Clock(Speed speed) : speed_(speed) {
     per_cycle_ = per_cycle / common;
     per_clock_ = per_clock / common;
   }
-  // Half of what keeps carried_ + pending_ * per_cycle_ within 64 bits, so
-  // that one more cost of up to as much again still fits.
+  // What keeps carried_ + pending_ * per_cycle_ within 64 bits.
   constexpr uint64_t kMax = std::numeric_limits<uint64_t>::max();
-  settle_at_ = (kMax - per_clock_) / std::max<uint64_t>(per_cycle_, 1) / 2;
+  settle_limit_ = (kMax - per_clock_) / std::max<uint64_t>(per_cycle_, 1);
 }
 
 void Clock::Settle() {
+  if (pending_ == 0) return;
+  if (per_cycle_ == 0) {  // instant: the work takes no time
+    pending_ = 0;
+    return;
+  }
   uint64_t scaled = carried_ + pending_ * per_cycle_;
   base_ += scaled / per_clock_;
   carried_ = scaled % per_clock_;

@@ -45,16 +45,21 @@ class Clock {
 
   // Exact: the whole cycles spent so far, converted with the remainder
   // carried, so a run gives the same times on every host.
-  MachineTime now() const { return base_ + (carried_ + pending_ * per_cycle_) / per_clock_; }
-  const Speed& speed() const { return speed_; }
-
-  // Work: the clock moves on by the cost.
-  void Spend(Cycles cycles) {
-    pending_ += cycles;
-    if (pending_ > settle_at_) Settle();
+  MachineTime now() const {
+    // Settled, the fraction carried is less than a timer clock.
+    return pending_ == 0 ? base_ : base_ + (carried_ + pending_ * per_cycle_) / per_clock_;
   }
-  // Folds the cycles spent into the time; now() stays what it was.
+  const Speed& speed() const { return speed_; }
+  bool instant() const { return per_cycle_ == 0; }
+
+  // Work: the clock moves on by the cost. One add, for it comes with every
+  // access to video memory; the board settles the sum at its poll points.
+  void Spend(Cycles cycles) { pending_ += cycles; }
+  // Folds the cycles spent into the time; now() stays what it was. Work
+  // between two settlings must stay below settle_limit() cycles, which at
+  // any speed is hours of the reference PC's work.
   void Settle();
+  Cycles settle_limit() const { return settle_limit_; }
   // A wait: the clock stands at `time` (not before now) and the fraction of
   // a timer clock left over from the work before is dropped.
   void JumpTo(MachineTime time);
@@ -63,8 +68,8 @@ class Clock {
   Speed speed_;
   uint64_t per_cycle_;  // timer clocks per cycle = per_cycle_ / per_clock_
   uint64_t per_clock_;
-  // Settled before the cycles times per_cycle_ could overflow.
-  Cycles settle_at_;
+  // Below this many cycles pending, the cycles times per_cycle_ cannot overflow.
+  Cycles settle_limit_;
   MachineTime base_ = 0;
   uint64_t carried_ = 0;  // in units of 1 / per_clock_ timer clock
   Cycles pending_ = 0;

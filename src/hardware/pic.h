@@ -19,6 +19,7 @@ class Pic {
   void Out8(uint16_t port, uint8_t value);
   uint8_t mask() const { return mask_; }
   bool requested(int irq) const { return (request_ >> irq) & 1u; }
+  bool requesting() const { return request_ != 0; }
 
   // The request to serve next: unmasked, and of higher priority than any in service.
   std::optional<int> Pending() const;
