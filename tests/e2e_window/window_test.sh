@@ -428,6 +428,64 @@ if start_run no-sound; then
 fi
 unset SDL_AUDIODRIVER
 
+# 8. The program's work takes its time on the screen: at a thirtieth of the
+#    period PC's pace the loads take some ten seconds and the page as many,
+#    long enough to photograph the title's "Loading ...." on row 20 and the
+#    page with its upper half done and its lower half still to come.
+# The pixels of the same region $3 (WxH+X+Y) of the small picture of $1
+# (made by difference) and of shot $2 that differ; with $4 set, of
+# everything but that region.
+region_difference() {
+  local small=$1.small.png shot=$2 region=$3 outside=${4:-} w h x y
+  IFS='x+' read -r w h x y <<<"$region"
+  if [ -n "$outside" ]; then
+    local box="rectangle $x,$y $((x + w - 1)),$((y + h - 1))"
+    convert "$small" -fill black -draw "$box" "$small.a.png"
+    convert "$shot" -fill black -draw "$box" "$small.b.png"
+  else
+    convert "$small" -crop "$region" +repage "$small.a.png"
+    convert "$shot" -crop "$region" +repage "$small.b.png"
+  fi
+  compare -metric AE -fuzz 10% "$small.a.png" "$small.b.png" null: 2>&1 | cut -d' ' -f1
+}
+
+# Photographs the window until `difference` and region_difference for
+# screen $1 say what $2 (a shell test of $whole, $inside and $outside)
+# asks of region $3; $4 names the pictures.
+wait_for_partial_screen() {
+  local shot=$1 test=$2 region=$3 name=$4 deadline=$((SECONDS + kScreen)) n=0
+  while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$run_pid" 2>/dev/null; do
+    n=$((n + 1))
+    import -window "$window" "$run_dir/$name.png" 2>/dev/null
+    whole=$(difference "$run_dir/$name.png" "$shot")
+    whole=${whole%.*}
+    inside=$(region_difference "$run_dir/$name.png" "$shot" "$region")
+    outside=$(region_difference "$run_dir/$name.png" "$shot" "$region" outside)
+    inside=${inside%.*} outside=${outside%.*}
+    if eval "$test" 2>/dev/null; then return 0; fi
+    # Past it: the screen is already the finished one.
+    [ "$whole" -le "$kMaxDiff" ] 2>/dev/null && break
+  done
+  fail "$run_dir: no photograph of $n showed $name (last: $whole pixels differ, $inside inside $region, $outside outside)"
+  return 1
+}
+
+if start_run slow-work --mute --speed 0.03; then
+  # The title in place but row 20, which does not yet say "..........OK";
+  # then the page's frame, rows 3 to 16 and the pictures beside them done,
+  # the rows from 18 on and the last two pictures not yet.
+  if wait_for_partial_screen "${shots[0]}" \
+    '[ "$outside" -le "$kMaxDiff" ] && [ "$inside" -gt "$kMaxDiff" ]' 720x16+0+304 loading &&
+    wait_for_screen "${shots[0]}" loaded; then
+    type_key space
+    wait_for_partial_screen "${shots[1]}" \
+      '[ "$inside" -le "$kMaxDiff" ] && [ "$whole" -gt "$kMaxDiff" ]' 640x272+0+0 page-half-drawn &&
+      wait_for_screen "${shots[1]}" page-drawn
+  fi
+  kill -TERM "$run_pid"
+  expect_exit 143
+fi
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s); pictures and output in $work"
   exit 1
