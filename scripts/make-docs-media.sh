@@ -6,7 +6,7 @@ set -euo pipefail
 bin=${1:-build/bin}
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-(cd "$bin" && ./kartolin-notes --headless --keys "@36:Space,@100:Space" \
+(cd "$bin" && ./kartolin-notes --headless --linger 3 \
   --shots "$out/shots" --gif "$out/run.gif")
 cp "$out/shots/02-key-wait.png" docs/page.png
 cp "$out/run.gif" docs/kartolin-notes.gif
