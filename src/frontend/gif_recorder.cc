@@ -1,13 +1,9 @@
 #include "frontend/gif_recorder.h"
 
-#include <gif_lib.h>
-
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <limits>
 #include <span>
-#include <utility>
 
 #include "files/file_error.h"
 #include "frontend/run/output_error.h"
@@ -15,9 +11,7 @@
 namespace kn::frontend {
 namespace {
 
-inline constexpr int kColourBits = 8;
 inline constexpr uint64_t kMaxDelay = std::numeric_limits<uint16_t>::max();
-inline constexpr int kLoopForever = 0;
 // A frame lasts whole centiseconds: work is looked at once in each.
 inline constexpr hardware::MachineTime kClocksPerCentisecond = (hardware::kPitHz + 99) / 100;
 
@@ -35,49 +29,17 @@ uint64_t CentisecondClock::DelayUntil(hardware::MachineTime end) {
 }
 
 GifRecorder::GifRecorder(const std::filesystem::path& path, hardware::MachineTime origin)
-    : out_(path), screen_(kMaxScreenWidth * kMaxScreenHeight), clock_(origin) {
-  // giflib writes through out_, which puts the file in place once complete.
-  int error = 0;
-  gif_ = EGifOpen(this, &GifRecorder::WriteBytes, &error);
-  if (gif_ == nullptr) Fail(GifErrorString(error));
-  EGifSetGifVersion(gif_, true);
+    : out_(path),
+      writer_([this](std::span<const uint8_t> bytes) { out_.Write(bytes); }),
+      screen_(kMaxScreenWidth * kMaxScreenHeight),
+      clock_(origin) {
   for (Canvas* c : {&pending_, &next_, &written_}) c->pixels.resize(kGifWidth * kGifHeight);
 }
 
-GifRecorder::~GifRecorder() {
-  int error = 0;
-  CloseGif(&error);
-}
-
-int GifRecorder::WriteBytes(GifFileType* gif, const uint8_t* bytes, int length) {
-  auto* self = static_cast<GifRecorder*>(gif->UserData);
-  if (self->write_error_) return 0;
-  try {
-    self->out_.Write(std::span(bytes, static_cast<size_t>(length)));
-  } catch (const files::FileError& e) {
-    self->write_error_ = e.what();
-    return 0;
-  }
-  return length;
-}
-
-int GifRecorder::CloseGif(int* error) {
-  if (gif_ == nullptr) return GIF_OK;
-  GifFileType* gif = std::exchange(gif_, nullptr);
-  return EGifCloseFile(gif, error);
-}
-
-void GifRecorder::Fail(const std::string& why) {
-  // A failed write's message names the file and the reason already.
-  std::string message = write_error_.value_or("cannot write " + out_.path().string() + ": " + why);
-  int error = 0;
-  CloseGif(&error);
+void GifRecorder::Fail(const std::string& message) {
+  failed_ = true;
   out_.Abandon();
   throw OutputError(message);
-}
-
-void GifRecorder::Check(int result) {
-  if (result != GIF_OK) Fail(GifErrorString(gif_->Error));
 }
 
 GifRecorder::Rows GifRecorder::Draw(const pc::Machine& machine) {
@@ -107,7 +69,7 @@ GifRecorder::Rows GifRecorder::Draw(const pc::Machine& machine) {
 }
 
 void GifRecorder::Capture(const pc::Machine& machine) {
-  if (gif_ == nullptr) return;  // it failed
+  if (failed_) return;
   if (has_pending_ && !changes_.Pending(machine)) return;
   Rows drawn = Draw(machine);
   // The rows of the next canvas that differ from the one on show.
@@ -137,13 +99,15 @@ void GifRecorder::OnWork(const pc::Machine& machine) {
 }
 
 void GifRecorder::OnExit(const pc::Machine& machine, int /*code*/) {
-  if (gif_ == nullptr) return;  // it failed, and said so then
+  if (failed_) return;  // and said so then
   Capture(machine);
   Emit(clock_.DelayUntil(machine.now()) + kLastFrameCentiseconds);
-  // The trailer goes through the write function too.
-  int error = 0;
-  if (CloseGif(&error) != GIF_OK) Fail(GifErrorString(error));
-  out_.Commit();
+  try {
+    writer_.Finish();
+    out_.Commit();
+  } catch (const files::FileError& e) {
+    Fail(e.what());
+  }
 }
 
 GifRecorder::Rect GifRecorder::ChangedRect() const {
@@ -195,47 +159,11 @@ void GifRecorder::Emit(uint64_t delay) {
 }
 
 void GifRecorder::WriteImage(const Canvas& canvas, Rect rect, uint16_t delay) {
-  auto make_map = [](const Palette& palette) {
-    std::array<GifColorType, 256> colours{};
-    for (int i = 0; i < 256; ++i) colours[i] = {palette[i].r, palette[i].g, palette[i].b};
-    return GifMakeMapObject(256, colours.data());
-  };
-  if (frames_written_ == 0) {
-    ColorMapObject* global = make_map(global_palette_);
-    int result = EGifPutScreenDesc(gif_, kGifWidth, kGifHeight, kColourBits, 0, global);
-    GifFreeMapObject(global);
-    Check(result);
-    // The NETSCAPE2.0 application extension: loop forever.
-    static constexpr char kLoopId[] = "NETSCAPE2.0";
-    static constexpr uint8_t kLoop[] = {1, kLoopForever & 0xFF, kLoopForever >> 8};
-    Check(EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE));
-    Check(EGifPutExtensionBlock(gif_, sizeof kLoopId - 1, kLoopId));
-    Check(EGifPutExtensionBlock(gif_, sizeof kLoop, kLoop));
-    Check(EGifPutExtensionTrailer(gif_));
-  }
-
-  GraphicsControlBlock control{};
-  control.DisposalMode = DISPOSE_DO_NOT;
-  control.UserInputFlag = false;
-  control.DelayTime = delay;
-  control.TransparentColor = NO_TRANSPARENT_COLOR;
-  GifByteType extension[4];
-  size_t length = EGifGCBToExtension(&control, extension);
-  Check(EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension));
-
-  ColorMapObject* local = canvas.palette == global_palette_ ? nullptr : make_map(canvas.palette);
-  if (local == nullptr && gif_->Image.ColorMap != nullptr) {
-    // giflib keeps a copy of the last local colour map and drops the
-    // pointer without freeing it when the next image has none.
-    GifFreeMapObject(gif_->Image.ColorMap);
-    gif_->Image.ColorMap = nullptr;
-  }
-  int result = EGifPutImageDesc(gif_, rect.left, rect.top, rect.width, rect.height, false, local);
-  GifFreeMapObject(local);
-  Check(result);
-  for (int y = rect.top; y < rect.top + rect.height; ++y) {
-    auto* line = const_cast<GifPixelType*>(&canvas.pixels[y * kGifWidth + rect.left]);
-    Check(EGifPutLine(gif_, line, rect.width));
+  try {
+    if (frames_written_ == 0) writer_.Start(kGifWidth, kGifHeight, global_palette_);
+    writer_.Frame(canvas.pixels, kGifWidth, rect, delay, canvas.palette);
+  } catch (const files::FileError& e) {
+    Fail(e.what());
   }
   ++frames_written_;
 }

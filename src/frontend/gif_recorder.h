@@ -10,16 +10,14 @@
 
 #include <bitset>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "files/output_file.h"
+#include "frontend/gif_writer.h"
 #include "frontend/render.h"
 #include "frontend/run/run_listener.h"
 #include "frontend/screen_changes.h"
-
-struct GifFileType;
 
 namespace kn::frontend {
 
@@ -42,13 +40,12 @@ class CentisecondClock {
 
 class GifRecorder : public RunListener {
  public:
-  // Opens the file as the run starts; throws files::FileError, or
-  // OutputError when giflib cannot start. After a failure (one OutputError
-  // naming the file and the reason) the recorder writes nothing more, and
-  // the name keeps what it had. The recording starts at machine time
-  // `origin`: a recording begun during the run counts from there.
+  // Opens the file as the run starts; throws files::FileError. After a
+  // failed write (one OutputError naming the file and the reason) the
+  // recorder writes nothing more, and the name keeps what it had. The recording starts at machine
+  // time `origin`: a recording begun during the run counts from there.
   explicit GifRecorder(const std::filesystem::path& path, hardware::MachineTime origin = 0);
-  ~GifRecorder() override;
+  ~GifRecorder() override = default;
   GifRecorder(const GifRecorder&) = delete;
   GifRecorder& operator=(const GifRecorder&) = delete;
 
@@ -65,9 +62,7 @@ class GifRecorder : public RunListener {
     Palette palette{};
     friend bool operator==(const Canvas&, const Canvas&) = default;
   };
-  struct Rect {
-    int left, top, width, height;
-  };
+  using Rect = GifWriter::Rect;
   using Rows = std::bitset<kGifHeight>;
 
   void Capture(const pc::Machine& machine);
@@ -79,17 +74,12 @@ class GifRecorder : public RunListener {
   void WriteImage(const Canvas& canvas, Rect rect, uint16_t delay);
   // What differs between the pending canvas and the one written.
   Rect ChangedRect() const;
-  // A failed giflib call: OutputError, and the recording stops.
-  void Check(int result);
-  [[noreturn]] void Fail(const std::string& why);
-  // giflib's write function, into out_; a failed write is kept in write_error_.
-  static int WriteBytes(GifFileType* gif, const uint8_t* bytes, int length);
-  // Ends giflib's part, which frees all it holds; returns its result.
-  int CloseGif(int* error);
+  // A failed write: OutputError with its message, and the recording stops.
+  [[noreturn]] void Fail(const std::string& message);
 
   files::OutputFile out_;
-  std::optional<std::string> write_error_;  // the message of the write that failed
-  GifFileType* gif_ = nullptr;
+  GifWriter writer_;
+  bool failed_ = false;
   ScreenChanges changes_;
   std::vector<uint8_t> screen_;  // the rendered screen, before centring
   bool drawn_ = false;           // screen_ and the frame round it hold a screen
