@@ -1,5 +1,5 @@
 // kn_bench: Google Benchmark over the kit, the blit, the script, the
-// renderer and the shots' PNG encoding, then the speed targets. One option of its own,
+// renderer, the shots' PNG encoding and the GIF recording, then the speed targets. One option of its own,
 // --pictures=DIR, the folder holding the six .BAX files (default: the folder the benchmark program
 // is in, where the build lays them).
 #include <benchmark/benchmark.h>
@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "gif_bench.h"
 #include "presentation_bench.h"
 #include "shot_bench.h"
 #include "target_reporter.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path pictures = TakePicturesFolder(argc, argv);
   kn::bench::RegisterPresentationBenchmarks(pictures);
   kn::bench::RegisterShotBenchmarks(pictures);
+  kn::bench::RegisterGifBenchmarks(pictures);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   kn::bench::TargetReporter reporter;
