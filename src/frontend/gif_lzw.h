@@ -2,9 +2,9 @@
 // decoder reads it: codes of 9 to 12 bits packed least significant bit
 // first, a clear code at the start and whenever the code table is full,
 // the end code last. The table is an open-addressed hash of (prefix,
-// pixel) pairs small enough to stay in the first-level cache; beside it, the codes
-// of the runs of one colour that the table holds, so that a run of a
-// colour is matched by counting its pixels rather than a look-up each.
+// pixel) pairs small enough to stay in the first-level cache; beside it,
+// the codes of the runs of one colour that the table holds, so that a run
+// of a colour is matched by counting its pixels rather than a look-up each.
 #pragma once
 
 #include <array>
