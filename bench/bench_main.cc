@@ -1,7 +1,8 @@
 // kn_bench: Google Benchmark over the kit, the blit, the script, the
-// renderer, the shots' PNG encoding and the GIF recording, then the speed targets. One option of its own,
-// --pictures=DIR, the folder holding the six .BAX files (default: the folder the benchmark program
-// is in, where the build lays them).
+// renderer, the shots' PNG encoding and the GIF recording, then the speed
+// targets. One option of its own, --pictures=DIR, the folder holding the
+// six .BAX files (default: the folder the benchmark program is in, where
+// the build lays them).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
