@@ -1,5 +1,5 @@
-// Helpers of the front end's tests: PNG pictures decoded, and the built
-// program run with arguments.
+// Helpers of the front end's tests: PNG pictures decoded, the built
+// program run with arguments, and its event log read back.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,27 @@ inline std::filesystem::path ProgramPath() {
 inline ProgramResult RunProgram(const std::filesystem::path& dir,
                                 const std::vector<std::string>& args) {
   return test::RunProgram(ProgramPath(), args, dir);
+}
+
+// One line of a run's --log: its tick, its kind and the whole line.
+struct LogEvent {
+  double tick;
+  std::string event;
+  std::string line;
+};
+
+inline std::vector<LogEvent> ReadLog(const std::filesystem::path& path) {
+  std::vector<LogEvent> events;
+  const std::regex form(R"(\{"tick":([0-9.]+),"event":"([a-z-]+)\".*)");
+  for (const std::string& line : Lines(test::ReadText(path))) {
+    std::smatch m;
+    if (!std::regex_match(line, m, form)) {
+      ADD_FAILURE() << "not a log line: " << line;
+      continue;
+    }
+    events.push_back({std::stod(m[1]), m[2], line});
+  }
+  return events;
 }
 
 }  // namespace kn::frontend::testing

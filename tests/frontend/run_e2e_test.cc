@@ -61,25 +61,8 @@ pt::Grid GridOfShot(const testing::RgbPicture& shot) {
   return grid;
 }
 
-struct LogEvent {
-  double tick;
-  std::string event;
-  std::string line;
-};
-
-std::vector<LogEvent> ReadLog(const std::filesystem::path& path) {
-  std::vector<LogEvent> events;
-  const std::regex form(R"(\{"tick":([0-9.]+),"event":"([a-z-]+)\".*)");
-  for (const std::string& line : testing::Lines(test::ReadText(path))) {
-    std::smatch m;
-    if (!std::regex_match(line, m, form)) {
-      ADD_FAILURE() << "not a log line: " << line;
-      continue;
-    }
-    events.push_back({std::stod(m[1]), m[2], line});
-  }
-  return events;
-}
+using testing::LogEvent;
+using testing::ReadLog;
 
 std::vector<std::string> Kinds(const std::vector<LogEvent>& events) {
   std::vector<std::string> kinds;

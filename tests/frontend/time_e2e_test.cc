@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -24,25 +23,8 @@ namespace {
 
 namespace pt = presentation_test;
 
-struct LogEvent {
-  double tick;
-  std::string event;
-  std::string line;
-};
-
-std::vector<LogEvent> ReadLog(const std::filesystem::path& path) {
-  std::vector<LogEvent> events;
-  const std::regex form(R"(\{"tick":([0-9.]+),"event":"([a-z-]+)\".*)");
-  for (const std::string& line : testing::Lines(test::ReadText(path))) {
-    std::smatch m;
-    if (std::regex_match(line, m, form)) {
-      events.push_back({std::stod(m[1]), m[2], line});
-    } else {
-      ADD_FAILURE() << "not a log line: " << line;
-    }
-  }
-  return events;
-}
+using testing::LogEvent;
+using testing::ReadLog;
 
 int Count(const std::vector<LogEvent>& log, const std::string& event) {
   return static_cast<int>(
