@@ -4,10 +4,10 @@
 
 #include <string_view>
 
+#include "frontend/real_time/frame_pacer.h"
+#include "frontend/real_time/real_time.h"
 #include "frontend/run/messages.h"
 #include "frontend/sdl/desktop.h"
-#include "frontend/sdl/frame_pacer.h"
-#include "frontend/sdl/real_time.h"
 #include "frontend/sdl/sdl_error.h"
 
 namespace kn::frontend::sdl {

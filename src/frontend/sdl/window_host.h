@@ -27,10 +27,10 @@
 #include "frontend/captures.h"
 #include "frontend/headless/key_script.h"
 #include "frontend/keys/host_keyboard.h"
+#include "frontend/real_time/frame_pacer.h"
+#include "frontend/real_time/real_time.h"
 #include "frontend/run/run_driver.h"
 #include "frontend/sdl/audio_output.h"
-#include "frontend/sdl/frame_pacer.h"
-#include "frontend/sdl/real_time.h"
 #include "frontend/sdl/window.h"
 #include "pc/host.h"
 

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "frontend/keys/pc_keyboard.h"
+#include "frontend/real_time/frame_pacer.h"
+#include "frontend/real_time/real_time.h"
 #include "frontend/render.h"
 #include "frontend/run/run_driver.h"
-#include "frontend/sdl/frame_pacer.h"
-#include "frontend/sdl/real_time.h"
 
 namespace kn::frontend::web {
 
@@ -49,8 +49,8 @@ class WebHost : public RunHost {
   void HandOverSpeaker(pc::Machine& machine);
 
   RunDriver& driver_;
-  sdl::RealTimeClock clock_;
-  sdl::FramePacer pacer_;
+  RealTimeClock clock_;
+  FramePacer pacer_;
   uint64_t shown_change_ = 0;  // the VGA's latest change in the frame on show
   PcKeyboard keyboard_;
   std::vector<Rgba> pixels_;

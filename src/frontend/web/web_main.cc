@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "frontend/real_time/real_time.h"
 #include "frontend/run/run_driver.h"
-#include "frontend/sdl/real_time.h"
 #include "frontend/web/dom_key_map.h"
 #include "frontend/web/page_bridge.h"
 #include "frontend/web/web_host.h"
@@ -58,7 +58,7 @@ EMSCRIPTEN_KEEPALIVE int kn_web_run(double ms_since_midnight) {
     // The PC of the program's time, as every front end runs it.
     settings.machine.speed = kn::hardware::Speed::Reference();
     settings.machine.start_tick =
-        kn::frontend::sdl::TicksAtTimeOfDay(static_cast<int64_t>(ms_since_midnight));
+        kn::frontend::TicksAtTimeOfDay(static_cast<int64_t>(ms_since_midnight));
     auto recorders = std::make_unique<kn::frontend::RunListeners>();
     recorders->Add(std::make_unique<ErrorToPage>());
     kn::frontend::RunDriver driver(settings, std::move(recorders));

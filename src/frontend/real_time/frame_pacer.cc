@@ -1,9 +1,9 @@
-#include "frontend/sdl/frame_pacer.h"
+#include "frontend/real_time/frame_pacer.h"
 
 #include <algorithm>
 #include <limits>
 
-namespace kn::frontend::sdl {
+namespace kn::frontend {
 
 FramePacer::FramePacer(int64_t refresh_ns) : refresh_ns_(std::max<int64_t>(refresh_ns, 1)) {}
 
@@ -23,4 +23,4 @@ void FramePacer::Presented(int64_t now_ns) {
   last_present_ns_ = now_ns;
 }
 
-}  // namespace kn::frontend::sdl
+}  // namespace kn::frontend

@@ -1,11 +1,11 @@
-#include "frontend/sdl/real_time.h"
+#include "frontend/real_time/real_time.h"
 
 #include <algorithm>
 #include <limits>
 
 #include "firmware/bios_data_area.h"
 
-namespace kn::frontend::sdl {
+namespace kn::frontend {
 namespace {
 
 using hardware::kPitHz;
@@ -69,4 +69,4 @@ void RealTimeClock::Restart(int64_t host_ns, MachineTime machine_now) {
   machine_origin_ = machine_now;
 }
 
-}  // namespace kn::frontend::sdl
+}  // namespace kn::frontend

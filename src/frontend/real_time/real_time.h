@@ -6,7 +6,7 @@
 
 #include "hardware/clock.h"
 
-namespace kn::frontend::sdl {
+namespace kn::frontend {
 
 inline constexpr int64_t kNsPerSecond = 1'000'000'000;
 // The machine never runs ahead by more than this in one step: after the
@@ -46,4 +46,4 @@ class RealTimeClock {
   hardware::MachineTime machine_origin_;
 };
 
-}  // namespace kn::frontend::sdl
+}  // namespace kn::frontend

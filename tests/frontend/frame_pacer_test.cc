@@ -1,11 +1,11 @@
+#include "frontend/real_time/frame_pacer.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "frontend/sdl/frame_pacer.h"
-
-namespace kn::frontend::sdl {
+namespace kn::frontend {
 namespace {
 
 constexpr int64_t kRefresh = 16'000'000;  // a 62.5 Hz display, in ns
@@ -47,7 +47,7 @@ const PacingCase kCases[] = {
      {{0, true, false, true}, {kRefresh, false, true, true}, {2 * kRefresh, false, false, false}}},
 };
 
-TEST(SdlFramePacerTest, PresentsAChangeWithinOneRefreshAndAtMostOnceARefresh) {
+TEST(FramePacerTest, PresentsAChangeWithinOneRefreshAndAtMostOnceARefresh) {
   for (const PacingCase& c : kCases) {
     SCOPED_TRACE(c.what);
     FramePacer pacer(kRefresh);
@@ -60,7 +60,7 @@ TEST(SdlFramePacerTest, PresentsAChangeWithinOneRefreshAndAtMostOnceARefresh) {
   }
 }
 
-TEST(SdlFramePacerTest, SaysWhenTheNextFrameMayBeShown) {
+TEST(FramePacerTest, SaysWhenTheNextFrameMayBeShown) {
   FramePacer pacer(kRefresh);
   pacer.Presented(1'000);
   EXPECT_FALSE(pacer.NextPresentNs(false).has_value());  // up to date: nothing to wake for
@@ -70,4 +70,4 @@ TEST(SdlFramePacerTest, SaysWhenTheNextFrameMayBeShown) {
 }
 
 }  // namespace
-}  // namespace kn::frontend::sdl
+}  // namespace kn::frontend

@@ -1,12 +1,12 @@
-// When the window shows a new frame: as soon as the screen has changed, but
-// never twice within one display refresh. Pure, so that the rule is tested
-// without a display.
+// When a real-time host (the window, the web page) shows a new frame: as
+// soon as the screen has changed, but never twice within one display
+// refresh. Pure, so that the rule is tested without a display.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
-namespace kn::frontend::sdl {
+namespace kn::frontend {
 
 inline constexpr int64_t kDefaultRefreshNs = 1'000'000'000 / 60;
 
@@ -34,4 +34,4 @@ class FramePacer {
   std::optional<int64_t> last_present_ns_;
 };
 
-}  // namespace kn::frontend::sdl
+}  // namespace kn::frontend

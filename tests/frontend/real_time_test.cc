@@ -1,12 +1,13 @@
+#include "frontend/real_time/real_time.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
 
 #include "firmware/bios_data_area.h"
-#include "frontend/sdl/real_time.h"
 
-namespace kn::frontend::sdl {
+namespace kn::frontend {
 namespace {
 
 using hardware::kPitHz;
@@ -15,7 +16,7 @@ using hardware::MachineTime;
 constexpr int64_t kOrigin = 5'000'000'000;  // host ns
 constexpr MachineTime kMachineOrigin = 1'000;
 
-TEST(SdlRealTimeTest, MachineClocksFollowElapsedNanoseconds) {
+TEST(RealTimeTest, MachineClocksFollowElapsedNanoseconds) {
   RealTimeClock clock(kOrigin, kMachineOrigin);
   struct Case {
     int64_t elapsed_ns;
@@ -39,7 +40,7 @@ TEST(SdlRealTimeTest, MachineClocksFollowElapsedNanoseconds) {
   }
 }
 
-TEST(SdlRealTimeTest, HostTimeOfAMachineTimeIsTheFirstNanosecondItHasCome) {
+TEST(RealTimeTest, HostTimeOfAMachineTimeIsTheFirstNanosecondItHasCome) {
   RealTimeClock clock(kOrigin, kMachineOrigin);
   for (MachineTime clocks :
        {MachineTime{0}, MachineTime{1}, MachineTime{2}, MachineTime{65'536},
@@ -54,7 +55,7 @@ TEST(SdlRealTimeTest, HostTimeOfAMachineTimeIsTheFirstNanosecondItHasCome) {
   EXPECT_EQ(clock.HostAt(hardware::kNever), std::numeric_limits<int64_t>::max());
 }
 
-TEST(SdlRealTimeTest, AdvanceNeverGoesBackNorRacesThroughAStall) {
+TEST(RealTimeTest, AdvanceNeverGoesBackNorRacesThroughAStall) {
   RealTimeClock clock(kOrigin, kMachineOrigin);
   // The machine already ahead of the wall: it stays where it is.
   EXPECT_EQ(clock.Advance(kOrigin + 1'000'000, kMachineOrigin + kPitHz), kMachineOrigin + kPitHz);
@@ -68,7 +69,7 @@ TEST(SdlRealTimeTest, AdvanceNeverGoesBackNorRacesThroughAStall) {
   EXPECT_EQ(clock.Advance(resumed + kNsPerSecond, after_stall), after_stall + kPitHz);
 }
 
-TEST(SdlRealTimeTest, ASleepThroughTicksCatchesUpWholeAndAPauseNotAtAll) {
+TEST(RealTimeTest, ASleepThroughTicksCatchesUpWholeAndAPauseNotAtAll) {
   RealTimeClock clock(kOrigin, kMachineOrigin);
   // A minute asleep at a wait for a key: every tick of it falls due.
   const int64_t woken = kOrigin + 60 * kNsPerSecond;
@@ -79,7 +80,7 @@ TEST(SdlRealTimeTest, ASleepThroughTicksCatchesUpWholeAndAPauseNotAtAll) {
   EXPECT_EQ(clock.MachineAt(woken + kNsPerSecond), kMachineOrigin + 3 + kPitHz);
 }
 
-TEST(SdlRealTimeTest, TheTickCountStartsAtTheTimeOfDay) {
+TEST(RealTimeTest, TheTickCountStartsAtTheTimeOfDay) {
   struct Case {
     int64_t ms;
     uint32_t ticks;
@@ -100,4 +101,4 @@ TEST(SdlRealTimeTest, TheTickCountStartsAtTheTimeOfDay) {
 }
 
 }  // namespace
-}  // namespace kn::frontend::sdl
+}  // namespace kn::frontend
