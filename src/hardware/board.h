@@ -75,7 +75,6 @@ class Board {
 
   // Time.
   MachineTime now() const { return clock_.now(); }
-  const Clock& clock() const { return clock_; }
   MachineTime NextEventTime() const;
   // Work: the processor spends `cycles` of the reference PC; the clock moves
   // on by their time at the machine's speed. Interrupts that fall due

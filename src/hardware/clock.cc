@@ -1,11 +1,10 @@
 #include "hardware/clock.h"
 
-#include <algorithm>
 #include <numeric>
 
 namespace kn::hardware {
 
-Clock::Clock(Speed speed) : speed_(speed) {
+Clock::Clock(Speed speed) {
   if (speed.instant) {
     per_cycle_ = 0;
     per_clock_ = 1;
@@ -17,9 +16,6 @@ Clock::Clock(Speed speed) : speed_(speed) {
     per_cycle_ = per_cycle / common;
     per_clock_ = per_clock / common;
   }
-  // What keeps carried_ + pending_ * per_cycle_ within 64 bits.
-  constexpr uint64_t kMax = std::numeric_limits<uint64_t>::max();
-  settle_limit_ = (kMax - per_clock_) / std::max<uint64_t>(per_cycle_, 1);
 }
 
 void Clock::Settle() {

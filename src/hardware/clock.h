@@ -34,11 +34,6 @@ struct Speed {
   friend bool operator==(const Speed&, const Speed&) = default;
 };
 
-// The factors a speed may have: from a thousandth to a thousand times the
-// reference, so that every product of the clock stays within 64 bits.
-inline constexpr uint32_t kMaxSpeedNumerator = 1'000'000;
-inline constexpr uint32_t kMaxSpeedDenominator = 1'000'000;
-
 class Clock {
  public:
   explicit Clock(Speed speed = Speed::Reference());
@@ -49,27 +44,22 @@ class Clock {
     // Settled, the fraction carried is less than a timer clock.
     return pending_ == 0 ? base_ : base_ + (carried_ + pending_ * per_cycle_) / per_clock_;
   }
-  const Speed& speed() const { return speed_; }
   bool instant() const { return per_cycle_ == 0; }
 
   // Work: the clock moves on by the cost. One add, for it comes with every
   // access to video memory; the board settles the sum at its poll points.
   void Spend(Cycles cycles) { pending_ += cycles; }
-  // Folds the cycles spent into the time; now() stays what it was. Work
-  // between two settlings must stay below settle_limit() cycles, which at
-  // any speed is hours of the reference PC's work.
+  // Folds the cycles spent into the time; now() stays what it was. The
+  // work between two settlings, scaled, must fit in 64 bits: hours of the
+  // reference PC's work even at a thousandth of its speed.
   void Settle();
-  Cycles settle_limit() const { return settle_limit_; }
   // A wait: the clock stands at `time` (not before now) and the fraction of
   // a timer clock left over from the work before is dropped.
   void JumpTo(MachineTime time);
 
  private:
-  Speed speed_;
   uint64_t per_cycle_;  // timer clocks per cycle = per_cycle_ / per_clock_
   uint64_t per_clock_;
-  // Below this many cycles pending, the cycles times per_cycle_ cannot overflow.
-  Cycles settle_limit_;
   MachineTime base_ = 0;
   uint64_t carried_ = 0;  // in units of 1 / per_clock_ timer clock
   Cycles pending_ = 0;
