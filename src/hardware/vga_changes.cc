@@ -10,23 +10,21 @@ ScanLines AllLines(int lines) {
   return all;
 }
 
+// Whether a chunk of the `count` bytes from `first` has a stamp after
+// `since`; the bytes wrap at the end of the memory (64 KiB of planes, 32 KiB
+// of text).
+template <size_t kChunks>
+bool StampedSince(const std::array<uint64_t, kChunks>& stamps, uint64_t since, uint32_t first,
+                  int count) {
+  constexpr int kShift = VgaChanges::kChunkShift;
+  uint32_t last = first + static_cast<uint32_t>(count) - 1;
+  for (uint32_t chunk = first >> kShift; chunk <= last >> kShift; ++chunk) {
+    if (stamps[chunk % kChunks] > since) return true;
+  }
+  return false;
+}
+
 }  // namespace
-
-bool VgaChanges::PlanesSince(uint64_t since, uint32_t first, int count) const {
-  uint32_t last = first + static_cast<uint32_t>(count) - 1;
-  for (uint32_t chunk = first >> kChunkShift; chunk <= last >> kChunkShift; ++chunk) {
-    if (planes_[chunk % kPlaneChunks] > since) return true;  // wraps at 64 KiB
-  }
-  return false;
-}
-
-bool VgaChanges::TextSince(uint64_t since, uint32_t first, int count) const {
-  uint32_t last = first + static_cast<uint32_t>(count) - 1;
-  for (uint32_t chunk = first >> kChunkShift; chunk <= last >> kChunkShift; ++chunk) {
-    if (text_[chunk % kTextChunks] > since) return true;  // wraps at 32 KiB
-  }
-  return false;
-}
 
 ScanLines VgaChanges::PlanarLinesSince(uint64_t since, uint16_t start) const {
   if (last_ <= since) return {};
@@ -34,7 +32,7 @@ ScanLines VgaChanges::PlanarLinesSince(uint64_t since, uint16_t start) const {
   ScanLines lines;
   for (int y = 0; y < kPlanarScanLines; ++y) {
     uint32_t first = (uint32_t{start} + static_cast<uint32_t>(y * kPlanarBytesPerLine)) & 0xFFFF;
-    if (PlanesSince(since, first, kPlanarBytesPerLine)) lines.set(static_cast<size_t>(y));
+    if (StampedSince(planes_, since, first, kPlanarBytesPerLine)) lines.set(static_cast<size_t>(y));
   }
   return lines;
 }
@@ -45,7 +43,7 @@ ScanLines VgaChanges::TextLinesSince(uint64_t since, uint16_t start) const {
   ScanLines lines;
   for (int row = 0; row < kTextRows; ++row) {
     uint32_t first = (uint32_t{start} + static_cast<uint32_t>(row * kTextBytesPerRow)) & 0x7FFF;
-    if (!TextSince(since, first, kTextBytesPerRow)) continue;
+    if (!StampedSince(text_, since, first, kTextBytesPerRow)) continue;
     for (int line = 0; line < kTextScanLinesPerRow; ++line) {
       const int y = row * kTextScanLinesPerRow + line;
       lines.set(static_cast<size_t>(y));

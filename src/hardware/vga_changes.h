@@ -56,9 +56,6 @@ class VgaChanges {
   ScanLines TextLinesSince(uint64_t since, uint16_t start) const;
 
  private:
-  bool PlanesSince(uint64_t since, uint32_t first, int count) const;
-  bool TextSince(uint64_t since, uint32_t first, int count) const;
-
   std::array<uint64_t, kPlaneChunks> planes_{};
   std::array<uint64_t, kTextChunks> text_{};
   uint64_t all_ = 0;
