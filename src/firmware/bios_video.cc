@@ -136,15 +136,12 @@ void BiosVideo::ScrollUp(uint8_t lines, uint8_t attribute, uint8_t top, uint8_t 
   const hardware::Cycles width = hardware::Cycles{right} - left + 1;
   const hardware::Cycles moved = (hardware::Cycles{bottom} - top + 1 - lines) * width;
   const hardware::Cycles cleared = hardware::Cycles{lines} * width;
-  if (InText()) {
-    board_.SpendPolling(moved * cost::kTextCellMoved + cleared * cost::kTextCellCleared);
-  } else {
-    board_.SpendPolling(moved * cost::kPlanarByteMoved + cleared * cost::kPlanarByteCleared);
-  }
   if (!InText()) {
+    board_.SpendPolling(moved * cost::kPlanarByteMoved + cleared * cost::kPlanarByteCleared);
     ScrollPlanar(lines, attribute, top, left, bottom, right);
     return;
   }
+  board_.SpendPolling(moved * cost::kTextCellMoved + cleared * cost::kTextCellCleared);
   hardware::Vga& vga = board_.vga();
   uint16_t base = bda_.Get(bda::kPageStart);
   auto cell = [&](int row, int column) {
@@ -203,17 +200,19 @@ void BiosVideo::WriteCharAndAttribute(uint8_t ch, uint8_t page, uint8_t attribut
   CursorInfo cursor = GetCursor(page);
   int index = cursor.row * kColumns + cursor.column;
   int rows = bda_.Get(bda::kRowsMinusOne) + 1;
-  auto cells = static_cast<hardware::Cycles>(std::clamp(rows * kColumns - index, 0, int{count}));
-  board_.SpendPolling(cells * (InText() ? cost::kTextCharacter : cost::kPlanarGlyph));
+  // The characters stop at the end of the screen.
+  int cells = std::clamp(rows * kColumns - index, 0, int{count});
+  board_.SpendPolling(static_cast<hardware::Cycles>(cells) *
+                      (InText() ? cost::kTextCharacter : cost::kPlanarGlyph));
   if (InText()) {
     auto base = static_cast<uint16_t>(page * bda_.Get(bda::kPageSize));
-    for (int i = 0; i < count && index + i < rows * kColumns; ++i) {
+    for (int i = 0; i < cells; ++i) {
       auto at = static_cast<uint16_t>(base + (index + i) * 2);
       board_.vga().WriteText(at, ch);
       board_.vga().WriteText(at + 1, attribute);
     }
   } else {
-    for (int i = 0; i < count && index + i < rows * kColumns; ++i) {
+    for (int i = 0; i < cells; ++i) {
       DrawGlyph(ch, (index + i) / kColumns, (index + i) % kColumns, attribute);
     }
   }
