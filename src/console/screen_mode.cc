@@ -16,8 +16,6 @@ using hardware::Linear;
 
 inline constexpr uint16_t kHiddenCursor = 0x2707;  // start line 27h: bit 5 switches it off
 inline constexpr uint8_t k400ScanLines = 2;
-inline constexpr uint16_t kEquipmentVideoBits = 0x30;
-inline constexpr uint16_t kEquipmentColour80 = 0x20;
 inline constexpr Rgb6 kBlack = {0, 0, 0};
 inline constexpr uint8_t kPlanarBorderDac = 16;
 
@@ -86,8 +84,9 @@ void Screen::SetBiosMode(uint8_t bios_mode) {
     if (text) video.SelectScanLines(k400ScanLines);
     firmware::BiosDataArea& area = machine_.bda();
     area.Set(firmware::bda::kEquipment,
-             static_cast<uint16_t>((area.Get(firmware::bda::kEquipment) & ~kEquipmentVideoBits) |
-                                   kEquipmentColour80));
+             static_cast<uint16_t>(
+                 (area.Get(firmware::bda::kEquipment) & ~firmware::bda::kEquipmentVideoBits) |
+                 firmware::bda::kEquipmentColour80));
     video.SetGreyScaleSumming(false);
   }
   video.SetMode(bios_mode);  // bit 7 clear: video memory is cleared

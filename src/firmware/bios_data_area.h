@@ -48,6 +48,10 @@ inline constexpr BdaField<uint8_t> kRowsMinusOne{0x84};    // text rows on the s
 inline constexpr BdaField<uint16_t> kCharHeight{0x85};     // scan lines per character
 inline constexpr BdaField<uint8_t> kKeyboardStatus{0x96};  // bit 4: enhanced keyboard
 
+// The video bits of kEquipment: 10b is an 80-column colour display.
+inline constexpr uint16_t kEquipmentVideoBits = 0x30;
+inline constexpr uint16_t kEquipmentColour80 = 0x20;
+
 inline constexpr int kPages = 8;
 // The cursor of each of the 8 pages: column in the low byte, row in the high.
 constexpr BdaField<uint16_t> CursorPosition(int page) {

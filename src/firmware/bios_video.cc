@@ -42,7 +42,9 @@ void BiosVideo::PowerOn() {
   std::array<uint8_t, 3> modes = kSupportedModes;
   if (!has_planar_mode_) modes[2] &= static_cast<uint8_t>(~kPlanarModeBit);
   memory.Load(kStaticFunctionalityTable.Linear(), modes.data(), modes.size());
-  bda_.Set(bda::kEquipment, static_cast<uint16_t>((bda_.Get(bda::kEquipment) & ~0x30) | 0x20));
+  bda_.Set(bda::kEquipment,
+           static_cast<uint16_t>((bda_.Get(bda::kEquipment) & ~bda::kEquipmentVideoBits) |
+                                 bda::kEquipmentColour80));
   // Before the program's time begins: no cost.
   ApplyMode(kBiosModeText);
 }
