@@ -53,8 +53,7 @@ std::strong_ordering CompareStrings(std::string_view a, std::string_view b) {
 
 void Keys::Start() {
   uint8_t status = machine_.bda().Get(firmware::bda::kKeyboardStatus);
-  uint8_t model = machine_.memory().Read8(
-      hardware::Linear(hardware::kBiosRomSegment, firmware::kModelByteOffset));
+  uint8_t model = machine_.memory().Read8(firmware::kModelByte);
   enhanced_keyboard_ = (status & firmware::kbstatus::kEnhanced) != 0 &&
                        (model <= kLastModernModel || model == kXtModel);
 

@@ -100,7 +100,7 @@ class BiosDataArea {
 inline constexpr uint32_t kTicksPerDay = 0x1800B0;  // 1,573,040
 
 // The model byte at F000:FFFE; FCh is an AT-class machine.
-inline constexpr uint16_t kModelByteOffset = 0xFFFE;
+inline constexpr hardware::FarPtr kModelByte{hardware::kBiosRomSegment, 0xFFFE};
 inline constexpr uint8_t kModelAt = 0xFC;
 
 }  // namespace kn::firmware

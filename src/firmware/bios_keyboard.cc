@@ -23,7 +23,7 @@ void BiosKeyboard::PowerOn() {
   bda_.Set(bda::kKeyboardFlags2, 0);
   bda_.Set(bda::kKeyboardStatus, kbstatus::kEnhanced);
   bda_.Set(bda::kBreakFlag, 0);
-  board_.memory().Write8(hardware::Linear(hardware::kBiosRomSegment, kModelByteOffset), kModelAt);
+  board_.memory().Write8(kModelByte, kModelAt);
   board_.SetVector(kKeyboardVector, board_.InstallHandler([this] { HandleInterrupt(); }));
   board_.SetVector(kCtrlBreakVector, board_.InstallHandler([] {}));
 }

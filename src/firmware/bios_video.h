@@ -29,9 +29,10 @@ inline constexpr std::array<uint8_t, 16> kEgaPalette = {
 // The vector that points at the font of the graphics modes.
 inline constexpr uint8_t kGraphicsFontVector = 0x43;
 
-// Where the ROM keeps its tables.
-inline constexpr hardware::FarPtr kGraphicsFont8x16{0xC000, 0x1000};
-inline constexpr hardware::FarPtr kStaticFunctionalityTable{0xC000, 0x0100};
+// Where the video ROM keeps its tables.
+inline constexpr uint16_t kVideoRomSegment = 0xC000;
+inline constexpr hardware::FarPtr kGraphicsFont8x16{kVideoRomSegment, 0x1000};
+inline constexpr hardware::FarPtr kStaticFunctionalityTable{kVideoRomSegment, 0x0100};
 
 struct CursorInfo {
   uint8_t row;     // 0-based

@@ -24,8 +24,7 @@ void Type(Machine& machine, const Bytes& key) {
 
 void MakeKeyboardClassic(Machine& machine) {
   // A PCjr model byte: the BIOS's enhanced-keyboard bit is not to be trusted.
-  machine.memory().Write8(hardware::Linear(hardware::kBiosRomSegment, firmware::kModelByteOffset),
-                          0xFD);
+  machine.memory().Write8(firmware::kModelByte, 0xFD);
 }
 
 struct KeyCase {

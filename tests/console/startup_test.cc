@@ -84,8 +84,7 @@ TEST(ConsoleStartup, EnhancedKeyboardFlagFromStatusBitAndModelByte) {
   for (const Case& c : kCases) {
     Machine machine;
     machine.bda().Set(firmware::bda::kKeyboardStatus, c.status);
-    machine.memory().Write8(hardware::Linear(hardware::kBiosRomSegment, firmware::kModelByteOffset),
-                            c.model);
+    machine.memory().Write8(firmware::kModelByte, c.model);
     Console console(machine);
     EXPECT_EQ(console.keys().enhanced_keyboard(), c.enhanced)
         << "status " << int{c.status} << " model " << int{c.model};
