@@ -27,14 +27,13 @@ void RunEnd::PrintThroughDos(std::string_view text) {
 }
 
 void RunEnd::ReportRuntimeError(const errors::RuntimeError& error) {
-  error_number_ = error.number();
   exit_code_ = 255;
   if (observer_ != nullptr) {
-    observer_->OnRuntimeError(error_number_, std::string(error.address()), error.file());
+    observer_->OnRuntimeError(error.number(), std::string(error.address()), error.file());
   }
 
   PrintThroughDos(messages::kNewLine);
-  PrintThroughDos(MessageFor(error_number_));
+  PrintThroughDos(MessageFor(error.number()));
   PrintThroughDos(messages::kIn);
   PrintThroughDos(messages::kModule);
   PrintThroughDos(messages::kModuleName);

@@ -39,7 +39,6 @@ void RunEnd::Start() {
 
 void RunEnd::EndProgram() {
   machine_.Spend(ServiceCost(0));
-  error_number_ = 0;
   exit_code_ = 0;
   CloseOpenFiles();
   RunExitProcedure(false);
@@ -73,7 +72,6 @@ void RunEnd::ClosingPrompt() {
     dos.FlushAndInput(kNoInput);
     PrintThroughDos(messages::kNewLine);
   } catch (const pc::EndRequest&) {
-    error_number_ = 0;
     exit_code_ = 0;
   }
 }

@@ -93,7 +93,6 @@ class RunEnd {
   std::optional<SourceLocation> file_call_;
   std::string_view file_call_name_;
   std::optional<uint16_t> open_file_;
-  uint16_t error_number_ = 0;
   uint8_t exit_code_ = 0;
   bool ended_ = false;
 };

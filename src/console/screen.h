@@ -50,8 +50,6 @@ class Screen {
     uint8_t columns = 0;
     uint8_t rows = 0;
     uint8_t page = 0;
-    uint8_t cursor_row = 0;  // 0-based, as the BIOS keeps it
-    uint8_t cursor_column = 0;
     uint16_t cursor_shape = 0;
   };
 

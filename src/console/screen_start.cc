@@ -46,13 +46,7 @@ void Screen::RecordStartingScreen() {
   firmware::FontInfo font = video.GetFontInfo();
   uint8_t rows = font.rows_minus_one == 0 ? kDefaultRows : font.rows_minus_one + 1;
   firmware::CursorInfo cursor = video.GetCursor(mode.page);
-  start_ = {static_cast<uint8_t>(mode.mode & 0x7F),
-            mode.columns,
-            rows,
-            mode.page,
-            cursor.row,
-            cursor.column,
-            cursor.shape};
+  start_ = {static_cast<uint8_t>(mode.mode & 0x7F), mode.columns, rows, mode.page, cursor.shape};
 
   bios_mode_ = start_.bios_mode;
   columns_ = start_.columns;

@@ -98,7 +98,7 @@ void SoundDriver::Beep(uint16_t frequency, float duration, kn::SourceLocation wh
   // Negative (or not a number): refused; zero: silence.
   if (!(duration >= 0.0f)) errors::RaiseRuntimeError(errors::kIllegalFunctionCall, where);
   if (duration == 0.0f) {
-    if (running_) Halt();
+    Stop();
     return;
   }
   if (RoundHalfEven(duration) >= kDurationLimit) {
