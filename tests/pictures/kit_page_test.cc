@@ -15,7 +15,6 @@ namespace kn::pictures {
 namespace {
 
 constexpr PictureArray kArray{kDataSegment, 0x8000, 0x100};
-constexpr hardware::FarPtr kText{0x3000, 0x0000};
 
 // The picture: 11 pixels by 3 rows, three of colour 9 then eight of 6,
 // except its last pixel, 15.
@@ -45,13 +44,6 @@ void WritePicture(pc::Machine& machine) {
       }
     }
   }
-}
-
-planar::StringDescriptor PutText(pc::Machine& machine, const char* text) {
-  uint16_t length = 0;
-  for (; text[length] != 0; ++length)
-    machine.memory().Write8(kText.Linear() + length, text[length]);
-  return {length, kText};
 }
 
 // The page as pixel colours, from what each call should paint.
@@ -85,8 +77,8 @@ TEST(KitPageTest, BoxTextAndPictureMakeExactlyTheExpectedPlanes) {
   WritePicture(machine);
 
   planar::DrawBox(machine, 2, 1, 13, 6, 0x0004);
-  planar::GraphicsText(machine, planar::kDisplay, 2, 3, PutText(machine, "Hi"), 0x010E);
-  planar::GraphicsText(machine, planar::kDisplay, 3, 1, PutText(machine, "x"), 0x000A);
+  planar::GraphicsText(machine, planar::kDisplay, 2, 3, kit_test::PutText(machine, "Hi"), 0x010E);
+  planar::GraphicsText(machine, planar::kDisplay, 3, 1, kit_test::PutText(machine, "x"), 0x000A);
   PutImage(machine, console::GraphicsWindow{.graphics_mode = true}, 37, 2, kArray, kActionReplace);
 
   ExpectedPage page;

@@ -20,6 +20,7 @@
 #include "pictures/put_image.h"
 #include "planar/draw_line.h"
 #include "planar/graphics_text.h"
+#include "planar/kit_test_support.h"
 #include "planar/latch_copy.h"
 #include "support/files.h"
 #include "support/page.h"
@@ -126,13 +127,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         WorkCase{"TextOfSixtyCharacters",
                  [](pc::Machine& m) {
-                   for (int i = 0; i < 60; ++i) {
-                     m.memory().Write8(
-                         hardware::Linear(kDataSegment, static_cast<uint16_t>(0x7000 + i)),
-                         static_cast<uint8_t>('A' + i % 26));
-                   }
-                   planar::GraphicsText(m, planar::kDisplay, 5, 11, {60, {kDataSegment, 0x7000}},
-                                        0x010F);
+                   std::string text;
+                   for (int i = 0; i < 60; ++i) text += static_cast<char>('A' + i % 26);
+                   planar::GraphicsText(m, planar::kDisplay, 5, 11,
+                                        kit_test::PutText(m, text, {kDataSegment, 0x7000}), 0x010F);
                  },
                  hardware::kPitHz / 200},  // 5 ms
         WorkCase{"PictureOf200By100",

@@ -3,44 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <string>
-#include <utility>
-#include <vector>
 
 #include "planar/draw_line.h"
 #include "planar/graphics_text.h"
 #include "planar/kit_test_support.h"
 #include "planar/latch_copy.h"
+#include "support/scan_lines.h"
 
 namespace kn::planar {
 namespace {
 
 constexpr uint16_t kStore = 0xAA00;  // off the page
-constexpr hardware::FarPtr kTextAt{0x3000, 0x0100};
 constexpr uint16_t kRed = 4;
 constexpr uint16_t kYellowOnBlue = 0x010E;
-
-// Inclusive ranges of scan lines, written out as "a-b c".
-std::string Describe(const hardware::ScanLines& lines) {
-  std::string out;
-  for (int y = 0; y < test::kPageHeight; ++y) {
-    if (!lines.test(static_cast<size_t>(y))) continue;
-    int last = y;
-    while (last + 1 < test::kPageHeight && lines.test(static_cast<size_t>(last) + 1)) ++last;
-    out +=
-        (out.empty() ? "" : " ") + std::to_string(y) + (last > y ? "-" + std::to_string(last) : "");
-    y = last;
-  }
-  return out.empty() ? "none" : out;
-}
-
-StringDescriptor PutText(pc::Machine& machine, std::string_view text) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    machine.memory().Write8(kTextAt.Linear() + static_cast<uint32_t>(i),
-                            static_cast<uint8_t>(text[i]));
-  }
-  return {static_cast<uint16_t>(text.size()), kTextAt};
-}
 
 struct RoutineCase {
   const char* what;
@@ -59,7 +34,9 @@ const RoutineCase kCases[] = {
      [](pc::Machine& m) { DrawLine(m, 10, 100, 600, 100, kRed); }, "none"},
     {"text on row 3, wrapping onto row 4",
      {},
-     [](pc::Machine& m) { GraphicsText(m, kDisplay, 3, 79, PutText(m, "ABC"), kYellowOnBlue); },
+     [](pc::Machine& m) {
+       GraphicsText(m, kDisplay, 3, 79, kit_test::PutText(m, "ABC"), kYellowOnBlue);
+     },
      "32-63"},
     {"a block captured off the page", [](pc::Machine& m) { kit_test::FillPattern(m.vga(), 4); },
      [](pc::Machine& m) { LatchCopy(m, kDisplay, 4, 90, 1, 12, kStore, LatchDirection::kCapture); },
@@ -83,7 +60,7 @@ TEST(ChangedLinesTest, EachRoutineMarksTheScanLinesItChanges) {
     if (c.before) c.before(machine);
     const uint64_t since = machine.vga().generation();
     c.routine(machine);
-    EXPECT_EQ(Describe(machine.vga().ChangedScanLines(since, 0)), c.lines);
+    EXPECT_EQ(test::ScanLinesText(machine.vga().ChangedScanLines(since, 0)), c.lines);
   }
 }
 

@@ -19,22 +19,13 @@ using kit_test::Gc;
 using kit_test::Seq;
 using test::Grid;
 
-// Where the tests keep their strings and their own font.
-constexpr hardware::FarPtr kTextAt{0x3000, 0x0100};
+// Where the tests keep their own font, past their strings.
 constexpr hardware::FarPtr kFixtureFont{0x3000, 0x1000};
 
 class GraphicsTextTest : public kit_test::PlanarMachineTest {
  protected:
-  StringDescriptor PutText(std::string_view text) {
-    for (size_t i = 0; i < text.size(); ++i) {
-      machine_.memory().Write8(kTextAt.Linear() + static_cast<uint32_t>(i),
-                               static_cast<uint8_t>(text[i]));
-    }
-    return {static_cast<uint16_t>(text.size()), kTextAt};
-  }
-
   void Text(uint16_t row, uint16_t col, std::string_view text, uint16_t colour) {
-    GraphicsText(machine_, kDisplay, row, col, PutText(text), colour);
+    GraphicsText(machine_, kDisplay, row, col, kit_test::PutText(machine_, text), colour);
   }
 
   // Paints into `grid` the cell at (row, col) as the 8x16 font draws `code`.

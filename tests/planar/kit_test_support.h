@@ -1,18 +1,20 @@
 // What the kit's tests share: a machine in the planar mode, pages filled
-// with a known pattern, the offsets where two snapshots differ, views of the
-// access trace.
+// with a known pattern, strings in memory for the text routine, the offsets
+// where two snapshots differ, views of the access trace.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "hardware/ports.h"
 #include "hardware/vga.h"
 #include "pc/machine.h"
 #include "planar/display.h"
+#include "planar/string_descriptor.h"
 #include "support/page.h"
 
 namespace kn::kit_test {
@@ -63,6 +65,18 @@ inline void FillColour(hardware::Vga& vga, uint8_t colour) {
       vga.PokePlane(plane, static_cast<uint16_t>(offset), (colour >> plane) & 1 ? 0xFF : 0x00);
     }
   }
+}
+
+// Where the tests keep the strings they hand to the text routine.
+inline constexpr hardware::FarPtr kTextAt{0x3000, 0x0100};
+
+// `text` stored at `at`, and its descriptor.
+inline planar::StringDescriptor PutText(pc::Machine& machine, std::string_view text,
+                                        hardware::FarPtr at = kTextAt) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    machine.memory().Write8(at.Linear() + static_cast<uint32_t>(i), static_cast<uint8_t>(text[i]));
+  }
+  return {static_cast<uint16_t>(text.size()), at};
 }
 
 // Offsets from `first` on whose planes differ between two snapshots.
