@@ -14,6 +14,7 @@
 #include "hardware/ports.h"
 #include "hardware/vga.h"
 #include "pc/machine.h"
+#include "support/scan_lines.h"
 
 namespace kn::hardware {
 namespace {
@@ -29,18 +30,6 @@ ScanLines LinesOf(const Lines& ranges) {
     for (int y = first; y <= last; ++y) lines.set(static_cast<size_t>(y));
   }
   return lines;
-}
-
-std::string Describe(const ScanLines& lines) {
-  std::string out;
-  for (int y = 0; y < kMaxScanLines; ++y) {
-    if (!lines.test(static_cast<size_t>(y))) continue;
-    int last = y;
-    while (last + 1 < kMaxScanLines && lines.test(static_cast<size_t>(last) + 1)) ++last;
-    out += " " + std::to_string(y) + (last > y ? "-" + std::to_string(last) : "");
-    y = last;
-  }
-  return out.empty() ? " none" : out;
 }
 
 void WriteWindow(Machine& machine, uint32_t offset, uint8_t value) {
@@ -200,7 +189,7 @@ TEST(VgaChangesTest, MarksTheScanLinesAChangeReaches) {
     EXPECT_EQ(machine.vga().changes().last(), since) << "the mode set is the last change";
     c.change(machine);
     const ScanLines changed = machine.vga().ChangedScanLines(since, c.start);
-    EXPECT_EQ(Describe(changed), Describe(LinesOf(c.expected)));
+    EXPECT_EQ(test::ScanLinesText(changed), test::ScanLinesText(LinesOf(c.expected)));
     // The latest change may lie off the display, never before a change on it.
     if (changed.any()) {
       EXPECT_GT(machine.vga().changes().last(), since);
@@ -217,9 +206,11 @@ TEST(VgaChangesTest, EachViewerSeesWhatChangedSinceItLooked) {
   const uint64_t second_look = vga.generation();
   WriteWindow(machine, 80 * 20, 1);
   // Looking does not clear: the viewer that looked first still sees both.
-  EXPECT_EQ(Describe(vga.ChangedScanLines(first_look, 0)), Describe(LinesOf({{10, 10}, {20, 20}})));
-  EXPECT_EQ(Describe(vga.ChangedScanLines(second_look, 0)), Describe(LinesOf({{20, 20}})));
-  EXPECT_EQ(Describe(vga.ChangedScanLines(vga.generation(), 0)), " none");
+  EXPECT_EQ(test::ScanLinesText(vga.ChangedScanLines(first_look, 0)),
+            test::ScanLinesText(LinesOf({{10, 10}, {20, 20}})));
+  EXPECT_EQ(test::ScanLinesText(vga.ChangedScanLines(second_look, 0)),
+            test::ScanLinesText(LinesOf({{20, 20}})));
+  EXPECT_EQ(test::ScanLinesText(vga.ChangedScanLines(vga.generation(), 0)), "none");
 }
 
 }  // namespace
