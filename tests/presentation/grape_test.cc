@@ -18,6 +18,7 @@
 #include "pc/machine.h"
 #include "presentation/presentation_test_support.h"
 #include "presentation/run.h"
+#include "support/page.h"
 #include "support/scratch_dir.h"
 
 namespace kn::presentation {
@@ -44,16 +45,14 @@ inline constexpr int kPatchStore = 41'600;
 inline constexpr MachineTime kFastPeriod = 2'048;
 inline constexpr MachineTime kToneLag = 2 * kFastPeriod;
 
+// A block packed in a store: its rows one byte after another.
 Block StoreBlock(const test::Planes& planes, int offset) {
   Block block{};
   for (int r = 0; r < presentation_test::kBlockRows; ++r) {
-    const uint32_t packed = planes[static_cast<size_t>(offset) + r];
+    const int at = offset + r;
     for (int i = 0; i < 8; ++i) {
-      uint8_t colour = 0;
-      for (int plane = 0; plane < 4; ++plane) {
-        colour |= static_cast<uint8_t>(((packed >> (8 * plane + 7 - i)) & 1) << plane);
-      }
-      block[r * 8 + i] = colour;
+      block[r * 8 + i] =
+          test::ColourAt(planes, 8 * (at % test::kBytesPerLine) + i, at / test::kBytesPerLine);
     }
   }
   return block;
