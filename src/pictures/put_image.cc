@@ -15,13 +15,12 @@ using hardware::FarPtr;
 using pc::Machine;
 namespace cpu = hardware::cpu;
 
-// The work around the accesses: the graphics statement's call, its fit
-// test and masks (about forty register instructions and jumps); per plane
+// The work around the accesses: the graphics statement's fit test and
+// masks (about forty register instructions and jumps); per plane
 // row the source and page pointers and the row's count; per byte the
 // source byte (LODSB), the two shifts of the bit stream, the carry into
 // the next byte, the action's complement, LOOP.
-inline constexpr hardware::Cycles kSetUpWork =
-    hardware::cpu::FarCall(4) + 30 * cpu::kAlu + 10 * cpu::kJumpNotTaken;
+inline constexpr hardware::Cycles kSetUpWork = 30 * cpu::kAlu + 10 * cpu::kJumpNotTaken;
 inline constexpr hardware::Cycles kPlaneRowWork = 6 * cpu::kAlu + cpu::kLoop;
 inline constexpr hardware::Cycles kByteWork =
     cpu::kLodsb + 2 * cpu::kShift + 2 * cpu::kAlu + cpu::kMovRegReg + cpu::kLoop;
@@ -114,7 +113,7 @@ void PutPlaneRow(Machine& machine, const Span& span, FarPtr source, uint16_t pag
 
 void PutImage(Machine& machine, const console::GraphicsWindow& window, int16_t x, int16_t y,
               const PictureArray& picture, uint16_t action, kn::SourceLocation where) {
-  machine.Spend(kSetUpWork);
+  machine.Spend(cpu::FarCall(4) + kSetUpWork);
   // 1. Mode.
   if (!window.graphics_mode) Refuse(where);
 
