@@ -68,7 +68,7 @@ void Keys::RemoveHooks() {
 }
 
 KeyString Keys::ReadKey() {
-  machine_.Spend(ServiceCost(0) + kKeyStringWork);
+  machine_.Spend(ServiceCost(0) + kTemporaryStringWork);
   firmware::BiosKeyboard& keyboard = machine_.keyboard();
   if (!look_ahead_) {
     if (!keyboard.CheckKey(enhanced_keyboard_)) return {};

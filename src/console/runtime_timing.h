@@ -4,6 +4,8 @@
 // timings. The figures are estimates; docs/architecture.md says how.
 #pragma once
 
+#include <cstddef>
+
 #include "hardware/clock.h"
 #include "hardware/cpu_timing.h"
 
@@ -22,8 +24,15 @@ constexpr hardware::Cycles ServiceCost(int arguments) {
 // their bus cycles), the column test, the next character (LODSB).
 inline constexpr hardware::Cycles kPrintedCharacterWork =
     cpu::kLodsb + 2 * cpu::kAlu + cpu::kJumpNotTaken;
-// A key string: a temporary string of the runtime's, made and released.
-inline constexpr hardware::Cycles kKeyStringWork = 40 * cpu::kAlu;
+// A temporary string of the runtime's, made and released: its string space
+// management (an estimate: forty register instructions). A key string is
+// one.
+inline constexpr hardware::Cycles kTemporaryStringWork = 40 * cpu::kAlu;
+// A working copy of a constant text: a temporary string, and a REP MOVSB
+// of the characters.
+constexpr hardware::Cycles WorkingCopyCost(size_t characters) {
+  return kTemporaryStringWork + characters * cpu::kRepPerByte;
+}
 // Beep's duration in single precision, times 22 and rounded: floating
 // point without a coprocessor, emulated by the runtime (an estimate of a
 // few hundred instructions).

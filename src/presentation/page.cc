@@ -111,7 +111,7 @@ class PageRunner {
   void operator()(const Text& step) {
     // A working copy of the constant text, handed over as a descriptor.
     hardware::Memory& memory = script_.machine.memory();
-    script_.machine.Spend(WorkingCopyCost(step.text.size()));
+    script_.machine.Spend(console::WorkingCopyCost(step.text.size()));
     for (size_t i = 0; i < step.text.size(); ++i) {
       memory.Write8(kStringSpace.Linear() + static_cast<uint32_t>(i),
                     static_cast<uint8_t>(step.text[i]));

@@ -2,12 +2,11 @@
 // services and the picture loader, all living for the whole run.
 #pragma once
 
-#include <cstddef>
 #include <string_view>
 
 #include "console/console.h"
+#include "console/runtime_timing.h"
 #include "errors/source_location.h"
-#include "hardware/cpu_timing.h"
 #include "pc/machine.h"
 #include "pictures/picture_loader.h"
 
@@ -31,13 +30,6 @@ struct Script {
   pictures::PictureLoader& pictures;
   console::RunObserver* observer;  // may be null
 };
-
-// What a working copy of a constant text costs the compiled script, made
-// and released: the runtime's string space management (an estimate: forty
-// register instructions) and a REP MOVSB of the characters.
-constexpr hardware::Cycles WorkingCopyCost(size_t characters) {
-  return 40 * hardware::cpu::kAlu + characters * hardware::cpu::kRepPerByte;
-}
 
 // A picture load as the script makes it: the data segment named as the
 // load segment, then the file loaded into the array the picture table
