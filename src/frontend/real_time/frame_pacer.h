@@ -26,8 +26,6 @@ class FramePacer {
   // when the frame on show is up to date.
   std::optional<int64_t> NextPresentNs(bool changed) const;
 
-  int64_t refresh_ns() const { return refresh_ns_; }
-
  private:
   int64_t refresh_ns_;
   bool stale_ = true;  // nothing presented yet

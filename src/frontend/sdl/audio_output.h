@@ -42,7 +42,6 @@ class AudioOutput {
   // When Update must run again to close a device that plays silence; none
   // while the device is closed or sounds.
   std::optional<int64_t> next_update_ns() const;
-  bool device_open() const { return device_ != 0; }
 
  private:
   AudioOutput() = default;

@@ -72,7 +72,6 @@ Window::Window(const WindowSettings& settings)
                              windowed_width_, windowed_height_, flags);
   if (window_ == nullptr) ThrowSdlError("cannot open the window");
   title_ = kWindowTitle;
-  id_ = SDL_GetWindowID(window_);
   SDL_SetWindowMinimumSize(window_, kPictureSize.width / 4, kPictureSize.height / 4);
   window_manager_ = HasWindowManager(window_);
   try {

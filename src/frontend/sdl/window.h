@@ -47,7 +47,6 @@ class Window {
   Scaling scaling() const { return scaling_; }
   void SetTitle(const std::string& title);
 
-  uint32_t id() const { return id_; }
   // The display's refresh period, or 60 Hz's when it does not say.
   int64_t refresh_ns() const;
 
@@ -65,7 +64,6 @@ class Window {
   int windowed_y_ = 0;
   int windowed_width_ = 0;
   int windowed_height_ = 0;
-  uint32_t id_ = 0;
   std::string title_;
   ScreenChanges changes_;
   std::vector<uint32_t> frame_;  // the screen at its own size, in the presenter's layout
