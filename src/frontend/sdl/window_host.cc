@@ -63,17 +63,11 @@ MachineTime WindowHost::Idle(Machine& machine, const pc::WaitInfo& wait, bool ke
 void WindowHost::Work(Machine& machine) {
   keys_sent_ = false;
   PumpEvents(machine);
-  RepeatKeys(machine);
-  TypeDueKeys(machine);
-  PresentIfDue(machine);
-  UpdateAudio(machine);
+  Tend(machine);
   const int64_t due = clock_.HostAt(machine.now());
   while (HostNowNs() + kWorkSlackNs < due && !driver_.EndRequested()) {
     WaitForEvent(machine, NextWakeNs(machine, due));
-    RepeatKeys(machine);
-    TypeDueKeys(machine);
-    PresentIfDue(machine);
-    UpdateAudio(machine);
+    Tend(machine);
   }
 }
 
@@ -115,10 +109,7 @@ void WindowHost::Sleep(Machine& machine, int64_t deadline_ns) {
     // to catch up first.
     if (keys_sent_ || woken_ || HostNowNs() >= deadline_ns) return;
     WaitForEvent(machine, NextWakeNs(machine, deadline_ns));
-    RepeatKeys(machine);
-    TypeDueKeys(machine);
-    PresentIfDue(machine);
-    UpdateAudio(machine);
+    Tend(machine);
   }
 }
 
@@ -138,6 +129,13 @@ void WindowHost::StayPaused(Machine& machine) {
   keyboard_.ReleaseAll();
   clock_.Restart(HostNowNs(), machine.now());
   ShowTitle();
+}
+
+void WindowHost::Tend(Machine& machine) {
+  RepeatKeys(machine);
+  TypeDueKeys(machine);
+  PresentIfDue(machine);
+  UpdateAudio(machine);
 }
 
 void WindowHost::PumpEvents(Machine& machine) {

@@ -70,6 +70,9 @@ class WindowHost : public RunHost {
   void WaitForEvent(pc::Machine& machine, int64_t wake_ns);
   int64_t NextWakeNs(pc::Machine& machine, int64_t deadline_ns) const;
   void StayPaused(pc::Machine& machine);
+  // What falls due with the host's clock: the keyboard's repeat, the
+  // scripted keys, the next frame, the sound.
+  void Tend(pc::Machine& machine);
   void PumpEvents(pc::Machine& machine);
   void HandleEvent(pc::Machine& machine, const SDL_Event& event);
   void HandleKey(pc::Machine& machine, SDL_Scancode scancode, bool down);
