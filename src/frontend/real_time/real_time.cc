@@ -1,7 +1,6 @@
 #include "frontend/real_time/real_time.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "firmware/bios_data_area.h"
 
@@ -10,7 +9,6 @@ namespace {
 
 using hardware::kPitHz;
 using hardware::MachineTime;
-inline constexpr int64_t kNeverNs = std::numeric_limits<int64_t>::max();
 
 inline constexpr uint64_t kNs = kNsPerSecond;
 

@@ -3,12 +3,16 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include "hardware/clock.h"
 
 namespace kn::frontend {
 
 inline constexpr int64_t kNsPerSecond = 1'000'000'000;
+// Host time that never comes: HostAt's answer for a machine time beyond
+// reach, kNever among them.
+inline constexpr int64_t kNeverNs = std::numeric_limits<int64_t>::max();
 // The machine never runs ahead by more than this in one step: after the
 // host has stood still (suspended, stopped in a debugger), machine time
 // goes on from where it was instead of racing through the lost time.
@@ -27,7 +31,8 @@ class RealTimeClock {
 
   // The machine time at host time `host_ns` (not before the origin).
   hardware::MachineTime MachineAt(int64_t host_ns) const;
-  // The first host time at which machine time `time` has come.
+  // The first host time at which machine time `time` has come; kNeverNs
+  // when that lies beyond the host's clock.
   int64_t HostAt(hardware::MachineTime time) const;
 
   // Machine time at host time `host_ns`, for a machine whose clock stands

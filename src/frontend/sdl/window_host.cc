@@ -16,7 +16,6 @@ using hardware::MachineTime;
 using pc::Machine;
 
 inline constexpr int64_t kNsPerMs = 1'000'000;
-inline constexpr int64_t kNeverNs = std::numeric_limits<int64_t>::max();
 inline constexpr int kWindowClosedCode = 0;
 // ASCII: SDL sets an X window's title through the C locale, which takes no other.
 inline constexpr char kTitleSeparator[] = " - ";
@@ -52,7 +51,7 @@ MachineTime WindowHost::Idle(Machine& machine, const pc::WaitInfo& wait, bool ke
     Sleep(machine, kNeverNs);
     return clock_.CatchUp(HostNowNs(), machine.now());
   }
-  Sleep(machine, wait.next_event == hardware::kNever ? kNeverNs : clock_.HostAt(wait.next_event));
+  Sleep(machine, clock_.HostAt(wait.next_event));
   return clock_.Advance(HostNowNs(), machine.now());
 }
 
@@ -78,9 +77,7 @@ int64_t WindowHost::NextWakeNs(Machine& machine, int64_t deadline_ns) const {
   }
   if (paused_) return wake;
   if (std::optional<int64_t> repeat = keyboard_.next_repeat_ns()) wake = std::min(wake, *repeat);
-  if (script_ && script_->next_timed() != hardware::kNever) {
-    wake = std::min(wake, clock_.HostAt(script_->next_timed()));
-  }
+  if (script_) wake = std::min(wake, clock_.HostAt(script_->next_timed()));
   if (audio_ != nullptr) {
     if (std::optional<int64_t> audio = audio_->next_update_ns()) wake = std::min(wake, *audio);
   }
@@ -274,7 +271,7 @@ void WindowHost::TypeScriptedKeys(Machine& machine, const pc::WaitInfo& wait,
 void WindowHost::TypeDueKeys(Machine& machine) {
   if (!script_ || paused_) return;
   int64_t now = HostNowNs();
-  while (script_->next_timed() != hardware::kNever && clock_.HostAt(script_->next_timed()) <= now) {
+  while (clock_.HostAt(script_->next_timed()) <= now) {
     MachineTime at = std::max(script_->next_timed(), machine.now());
     ScriptedKey key = script_->TakeTimed();
     driver_.PressKey(key.name, key.bytes, at);
