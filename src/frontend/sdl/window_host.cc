@@ -164,8 +164,7 @@ void WindowHost::HandleEvent(Machine& machine, const SDL_Event& event) {
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
-          window_.Invalidate();
-          pacer_.Invalidate();
+          Redraw();
           break;
         default:
           break;
@@ -173,8 +172,7 @@ void WindowHost::HandleEvent(Machine& machine, const SDL_Event& event) {
       break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
-      window_.Invalidate();
-      pacer_.Invalidate();
+      Redraw();
       break;
     case SDL_KEYDOWN:
       // SDL's own repeat is not a PC keyboard's.
@@ -202,7 +200,7 @@ void WindowHost::Act(Machine& machine, HostAction action) {
   switch (action) {
     case HostAction::kFullscreen:
       window_.ToggleFullscreen();
-      pacer_.Invalidate();
+      Redraw();
       break;
     case HostAction::kScreenshot:
       captures_.SaveShot(machine);
@@ -217,11 +215,16 @@ void WindowHost::Act(Machine& machine, HostAction action) {
       break;
     case HostAction::kScaling:
       window_.ToggleScaling();
-      pacer_.Invalidate();
+      Redraw();
       PrintMessage(std::string("scaling: ") +
                    (window_.scaling() == Scaling::kFit ? "fit" : "integer"));
       break;
   }
+}
+
+void WindowHost::Redraw() {
+  window_.Invalidate();
+  pacer_.Invalidate();
 }
 
 void WindowHost::RunDeferred(const Machine& machine) {

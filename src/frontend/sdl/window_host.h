@@ -77,6 +77,8 @@ class WindowHost : public RunHost {
   void HandleEvent(pc::Machine& machine, const SDL_Event& event);
   void HandleKey(pc::Machine& machine, SDL_Scancode scancode, bool down);
   void Act(pc::Machine& machine, HostAction action);
+  // The next frame draws the whole window, even with the screen unchanged.
+  void Redraw();
   // The recordings and the pause, asked for since the last idle.
   void RunDeferred(const pc::Machine& machine);
   void Send(pc::Machine& machine, const KeyOutcome& outcome);
