@@ -239,24 +239,22 @@ void WindowHost::RunDeferred(const Machine& machine) {
 }
 
 void WindowHost::Send(Machine& machine, const KeyOutcome& outcome) {
-  for (const KeyOutcome::Bytes& send : outcome.sends) {
-    if (send.bytes.empty()) continue;
-    MachineTime at = clock_.Advance(HostNowNs(), machine.now());
-    if (send.pressed != nullptr) {
-      driver_.PressKey(send.pressed->name, send.bytes, at);
-    } else {
-      driver_.SendBytes(send.bytes, at);
-    }
-    keys_sent_ = true;
+  for (const KeyOutcome::Bytes& send : outcome.sends) Send(machine, send.pressed, send.bytes);
+}
+
+void WindowHost::Send(Machine& machine, const PcKey* pressed, const std::vector<uint8_t>& bytes) {
+  if (bytes.empty()) return;
+  MachineTime at = clock_.Advance(HostNowNs(), machine.now());
+  if (pressed != nullptr) {
+    driver_.PressKey(pressed->name, bytes, at);
+  } else {
+    driver_.SendBytes(bytes, at);
   }
+  keys_sent_ = true;
 }
 
 void WindowHost::RepeatKeys(Machine& machine) {
-  if (paused_) return;
-  std::vector<uint8_t> bytes = keyboard_.Repeat(HostNowNs());
-  if (bytes.empty()) return;
-  driver_.SendBytes(bytes, clock_.Advance(HostNowNs(), machine.now()));
-  keys_sent_ = true;
+  if (!paused_) Send(machine, nullptr, keyboard_.Repeat(HostNowNs()));
 }
 
 void WindowHost::TypeScriptedKeys(Machine& machine, const pc::WaitInfo& wait,

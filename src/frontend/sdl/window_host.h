@@ -82,6 +82,8 @@ class WindowHost : public RunHost {
   // The recordings and the pause, asked for since the last idle.
   void RunDeferred(const pc::Machine& machine);
   void Send(pc::Machine& machine, const KeyOutcome& outcome);
+  // `bytes` at the host's time now; `pressed`: the key that went down, if any.
+  void Send(pc::Machine& machine, const PcKey* pressed, const std::vector<uint8_t>& bytes);
   void RepeatKeys(pc::Machine& machine);
   void TypeScriptedKeys(pc::Machine& machine, const pc::WaitInfo& wait, bool key_wait_starts);
   void TypeDueKeys(pc::Machine& machine);
