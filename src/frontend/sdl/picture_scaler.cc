@@ -20,10 +20,9 @@ inline uint32_t Blend(uint32_t a, uint32_t b, uint32_t weight) {
 
 }  // namespace
 
-std::vector<PictureScaler::Tap> PictureScaler::TapsFor(int in, int out, bool& exact) {
-  const int repeat = std::max(1, (out + in - 1) / in);
+std::vector<PictureScaler::Tap> PictureScaler::TapsFor(int in, int out, int repeat) {
   const int repeated = in * repeat;
-  exact = repeated == out;
+  const bool exact = repeated == out;
   std::vector<Tap> taps(static_cast<size_t>(out));
   for (int o = 0; o < out; ++o) {
     if (exact) {
@@ -49,11 +48,16 @@ std::vector<PictureScaler::Tap> PictureScaler::TapsFor(int in, int out, bool& ex
 }
 
 PictureScaler::PictureScaler(ScreenSize frame, ScreenSize picture)
+    : PictureScaler(frame, picture, PrescaleFor(frame, {0, 0, picture.width, picture.height})) {}
+
+PictureScaler::PictureScaler(ScreenSize frame, ScreenSize picture, Prescale prescale)
     : frame_(frame),
       picture_(picture),
-      columns_(TapsFor(frame.width, picture.width, exact_columns_)),
-      rows_(TapsFor(frame.height, picture.height, exact_rows_)),
-      repeat_(std::max(1, picture.width / frame.width)),
+      repeat_(prescale.across),
+      exact_columns_(frame.width * prescale.across == picture.width),
+      exact_rows_(frame.height * prescale.down == picture.height),
+      columns_(TapsFor(frame.width, picture.width, prescale.across)),
+      rows_(TapsFor(frame.height, picture.height, prescale.down)),
       blended_(static_cast<size_t>(frame.width)) {}
 
 void PictureScaler::ScaleRow(const uint32_t* source, uint32_t* out) const {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "frontend/render.h"
+#include "frontend/sdl/picture_layout.h"
 #include "hardware/vga_changes.h"
 
 namespace kn::frontend::sdl {
@@ -51,16 +52,18 @@ class PictureScaler {
     int second;
     uint32_t weight;
   };
-  static std::vector<Tap> TapsFor(int in, int out, bool& exact);
+  PictureScaler(ScreenSize frame, ScreenSize picture, Prescale prescale);
+  // `in` pixels, each repeated `repeat` times, brought to `out`.
+  static std::vector<Tap> TapsFor(int in, int out, int repeat);
   void ScaleRow(const uint32_t* source, uint32_t* out) const;
 
   ScreenSize frame_;
   ScreenSize picture_;
-  bool exact_columns_ = false;  // set by TapsFor, so declared before the taps
-  bool exact_rows_ = false;
+  int repeat_;  // across
+  bool exact_columns_;
+  bool exact_rows_;
   std::vector<Tap> columns_;
   std::vector<Tap> rows_;
-  int repeat_;                             // across, when exact_columns_
   mutable std::vector<uint32_t> blended_;  // a screen row blended from two
 };
 
