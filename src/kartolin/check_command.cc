@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "files/file_error.h"
+#include "files/system_reason.h"
 #include "firmware/dos_name.h"
 #include "kartolin/commands.h"
-#include "kartolin/error.h"
 #include "kartolin/file_io.h"
 #include "kartolin/slot_check.h"
 #include "pictures/picture_format.h"
@@ -20,7 +20,10 @@ namespace fs = std::filesystem;
 void CheckFolderReadable(const fs::path& folder) {
   std::error_code ec;
   fs::directory_iterator it(folder, ec);
-  if (ec) throw FileError("cannot read the folder " + folder.string() + ": " + ec.message());
+  if (ec) {
+    throw files::FileError(files::ProblemOf(ec.value()),
+                           "cannot read the folder " + folder.string() + ": " + ec.message());
+  }
 }
 
 // The file the page reads for the slot, found as the page's DOS finds it.

@@ -1,5 +1,5 @@
 // The four subcommands of the clip utility. Each raises an Error, or a
-// files::FileError for a file it cannot read or write; the command line
+// files::FileError for a file or folder it cannot read or write; the command line
 // reports it. What they have to say goes to `out`, warnings to `err`.
 #pragma once
 

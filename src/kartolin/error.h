@@ -1,5 +1,6 @@
 // The errors of the clip utility. Each is raised where the problem is found
-// and reported once, as one line, by the command line.
+// and reported once, as one line, by the command line. (A file or folder
+// that cannot be read or written is a files::FileError.)
 #pragma once
 
 #include <stdexcept>
@@ -21,13 +22,6 @@ class FormatError : public Error {
 // The picture asked for cannot be made: a rectangle outside the image, a
 // colour that is not on the page, a size no picture array can hold.
 class ClipError : public Error {
- public:
-  using Error::Error;
-};
-
-// A folder that cannot be read. (A file that cannot be read or written is a
-// files::FileError.)
-class FileError : public Error {
  public:
   using Error::Error;
 };
