@@ -4,12 +4,19 @@
 #include <string>
 
 namespace kn::cli {
+namespace {
+
+bool AllDigits(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
 
 CLI::Validator Decimal() {
   return CLI::Validator(
       [](std::string& value) -> std::string {
         if (value.empty()) return "the value is empty: give a decimal number";
-        if (!std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        if (!AllDigits(value)) {
           return "\"" + value + "\" is not a decimal number (digits 0 to 9 only)";
         }
         // What CLI11 then converts has no leading zero to read as octal.
@@ -33,10 +40,7 @@ std::optional<DecimalFraction> ParseDecimalFraction(std::string_view text, int m
   std::string_view fraction = point == std::string_view::npos ? "" : text.substr(point + 1);
   if (whole.empty() || (point != std::string_view::npos && fraction.empty())) return std::nullopt;
   if (fraction.size() > static_cast<size_t>(max_decimals)) return std::nullopt;
-  auto digits = [](std::string_view part) {
-    return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
-  };
-  if (!digits(whole) || !digits(fraction)) return std::nullopt;
+  if (!AllDigits(whole) || !AllDigits(fraction)) return std::nullopt;
   std::string_view significant = whole.substr(std::min(whole.find_first_not_of('0'), whole.size()));
   if (significant.size() + fraction.size() > kMaxDigits) return std::nullopt;
   DecimalFraction result{0, 1};
