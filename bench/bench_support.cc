@@ -3,7 +3,11 @@
 #include <stdexcept>
 
 #include "firmware/bios_video.h"
+#include "frontend/headless/key_script.h"
+#include "frontend/headless/virtual_host.h"
+#include "frontend/run/run_driver.h"
 #include "pictures/picture_format.h"
+#include "presentation/run.h"
 
 namespace kn::bench {
 
@@ -50,6 +54,16 @@ void WriteImageRecord(pc::Machine& machine, const pictures::PictureArray& array,
     memory.Write8(base + pictures::kImageRecordHeaderSize + static_cast<uint32_t>(i),
                   static_cast<uint8_t>(i * 37 + (i >> 8)));
   }
+}
+
+int RunPresentationHeadless(const std::filesystem::path& folder, hardware::Speed speed,
+                            std::unique_ptr<frontend::RunListeners> listeners) {
+  frontend::RunSettings settings;
+  settings.machine.directory = folder;
+  settings.machine.speed = speed;
+  frontend::RunDriver driver(settings, std::move(listeners));
+  frontend::VirtualHost host(driver, frontend::KeyScript(std::nullopt));
+  return driver.Run(host, presentation::Run);
 }
 
 }  // namespace kn::bench

@@ -1,5 +1,6 @@
 // What the benchmarks share: a machine in the planar mode, the access
-// counts reported beside the time, and a picture record of known size.
+// counts reported beside the time, a picture record of known size, and the
+// whole presentation run headless.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -8,6 +9,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "frontend/run/run_listener.h"
+#include "hardware/clock.h"
 #include "pc/machine.h"
 #include "pictures/picture_array.h"
 
@@ -31,5 +34,11 @@ void AddCounts(hardware::VgaCounters& total, const hardware::VgaCounters& counts
 // Throws std::invalid_argument when the array cannot hold it.
 void WriteImageRecord(pc::Machine& machine, const pictures::PictureArray& array, int16_t width,
                       int16_t height);
+
+// The presentation as a headless run without keys plays it: the pictures
+// from `folder`, the machine at `speed`, `listeners` looking on. Its exit
+// code (see frontend::RunDriver::Run).
+int RunPresentationHeadless(const std::filesystem::path& folder, hardware::Speed speed,
+                            std::unique_ptr<frontend::RunListeners> listeners);
 
 }  // namespace kn::bench

@@ -10,11 +10,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench_support.h"
 #include "frontend/gif_recorder.h"
-#include "frontend/headless/key_script.h"
-#include "frontend/headless/virtual_host.h"
-#include "frontend/run/run_driver.h"
-#include "presentation/run.h"
 
 namespace kn::bench {
 namespace {
@@ -33,12 +30,7 @@ void BM_GifOfTheRun(benchmark::State& state, const std::filesystem::path& folder
     auto gif = std::make_unique<frontend::GifRecorder>(path);
     const frontend::GifRecorder& recorder = *gif;
     listeners->Add(std::move(gif));
-    frontend::RunSettings settings;
-    settings.machine.directory = folder;
-    settings.machine.speed = speed;
-    frontend::RunDriver driver(settings, std::move(listeners));
-    frontend::VirtualHost host(driver, frontend::KeyScript(std::nullopt));
-    if (driver.Run(host, presentation::Run) != 0) {
+    if (RunPresentationHeadless(folder, speed, std::move(listeners)) != 0) {
       state.SkipWithError(
           ("the run failed (are the pictures in " + folder.string() + "?)").c_str());
       break;

@@ -12,12 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "frontend/headless/key_script.h"
-#include "frontend/headless/virtual_host.h"
+#include "bench_support.h"
 #include "frontend/png_file.h"
 #include "frontend/render.h"
-#include "frontend/run/run_driver.h"
-#include "presentation/run.h"
 
 namespace kn::bench {
 namespace {
@@ -54,11 +51,9 @@ std::vector<Screen> ScreensOfARun(const std::filesystem::path& folder) {
   std::vector<Screen> screens;
   auto listeners = std::make_unique<frontend::RunListeners>();
   listeners->Add(std::make_unique<ScreenKeeper>(screens));
-  frontend::RunSettings settings;
-  settings.machine.directory = folder;
-  frontend::RunDriver driver(settings, std::move(listeners));
-  frontend::VirtualHost host(driver, frontend::KeyScript(std::nullopt));
-  if (driver.Run(host, presentation::Run) != 0) screens.clear();
+  if (RunPresentationHeadless(folder, hardware::Speed::Instant(), std::move(listeners)) != 0) {
+    screens.clear();
+  }
   return screens;
 }
 
