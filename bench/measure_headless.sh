@@ -53,13 +53,6 @@ summary() {  # min median max of the arguments
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 largest() { printf '%s\n' "$@" | sort -g | tail -1; }
 
-walls=() rsss=() cpus=()
-for ((i = 1; i <= runs; i++)); do measure --version; done
-echo "Process start alone (kartolin-notes --version), $runs runs:"
-echo "  wall time, ms:            $(summary "${walls[@]}")"
-echo "  CPU user+system, ms:      $(summary "${cpus[@]}")"
-echo "  peak resident memory, KB: $(summary "${rsss[@]}")"
-
 # measure_runs WHAT ARGUMENT...: RUNS runs, their figures printed under WHAT.
 measure_runs() {
   local what=$1
@@ -72,6 +65,7 @@ measure_runs() {
   echo "  peak resident memory, KB: $(summary "${rsss[@]}")"
 }
 
+measure_runs "Process start alone (kartolin-notes --version)" --version
 measure_runs "Headless run, instant processor (--headless --speed instant, no outputs)" \
   --headless --speed instant --dir "$bin"
 instant_wall=$(median "${walls[@]}")
