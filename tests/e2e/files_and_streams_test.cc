@@ -204,10 +204,11 @@ std::vector<Row> Table() {
        .after_is = "FIFO\n"},
       {.name = "OutputToAFifoWithAReader",
        .setup = "mkdir out && mkfifo out/f",
-       // fd 3 holds the FIFO open for reading, so that the reader is there
-       // before the program opens it.
-       .command = "exec 3<>out/f; timeout 20 cat out/f >got 3>&- & "
-                  "{kartolin} view pictures/T1.BAX -o out/f; s=$?; exec 3>&-; wait; exit $s",
+       // fd 3 holds the FIFO open, so that the reader is there before the
+       // program opens it; fd 4, opened at once, is cat's input, so that the
+       // bytes wait in the FIFO for cat however late cat starts.
+       .command = "exec 3<>out/f 4<out/f; timeout 20 cat <&4 >got 3>&- 4<&- & "
+                  "{kartolin} view pictures/T1.BAX -o out/f; s=$?; exec 3>&- 4<&-; wait; exit $s",
        .out = "wrote out/f",
        .after = "test -p out/f && echo FIFO; tail -c +2 got | head -c 3",
        .after_is = "FIFO\nPNG"},
