@@ -524,6 +524,14 @@ inline constexpr char kTimeout[] = "timeout -k 5 20 ";
 // As root, {user}: the nobody user and group of a Debian system.
 inline constexpr char kAsNobody[] = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
 
+// Every `name` in `text` as `value`.
+void ReplaceAll(std::string& text, const std::string& name, const std::string& value) {
+  for (size_t at = text.find(name); at != std::string::npos;
+       at = text.find(name, at + value.size())) {
+    text.replace(at, name.size(), value);
+  }
+}
+
 std::string Expand(std::string text) {
   const std::pair<std::string, std::string> names[] = {
       {"{kartolin}", kTimeout + ShellQuote((BinDir() / "kartolin").string())},
@@ -533,12 +541,7 @@ std::string Expand(std::string text) {
                           ShellQuote((BinDir() / "kartolin-notes").string())},
       {"{user}", geteuid() == 0 ? kAsNobody : ""},
   };
-  for (const auto& [name, value] : names) {
-    for (size_t at = text.find(name); at != std::string::npos;
-         at = text.find(name, at + value.size())) {
-      text.replace(at, name.size(), value);
-    }
-  }
+  for (const auto& [name, value] : names) ReplaceAll(text, name, value);
   return text;
 }
 
@@ -626,14 +629,8 @@ TEST_P(FilesAndStreamsTest, EndsSoundly) {
   std::string want_err = row.err;
   // As the program sees them: the working folder as getcwd gives it, its
   // own folder as /proc/self/exe does, links resolved.
-  for (const auto& [name, value] :
-       {std::pair<std::string, std::string>{"{work}", fs::canonical(work).string()},
-        {"{bin}", fs::canonical(BinDir()).string()}}) {
-    for (size_t pos = want_err.find(name); pos != std::string::npos;
-         pos = want_err.find(name, pos + value.size())) {
-      want_err.replace(pos, name.size(), value);
-    }
-  }
+  ReplaceAll(want_err, "{work}", fs::canonical(work).string());
+  ReplaceAll(want_err, "{bin}", fs::canonical(BinDir()).string());
   if (want_err.empty() || row.err_is_all) {
     EXPECT_EQ(err, want_err);
   } else {
