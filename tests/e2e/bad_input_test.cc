@@ -214,14 +214,7 @@ class RunFolder {
   explicit RunFolder(fs::path root) : root_(std::move(root)), pictures_(root_ / "pictures") {
     fs::remove_all(root_);
     fs::create_directories(pictures_);
-    for (const PictureSlot& slot : pictures::kPictureSlots) {
-      const fs::path shipped = BinDir() / std::string(slot.file);
-      if (!fs::exists(shipped)) {
-        ADD_FAILURE() << "no " << shipped << "; build kn_pictures_bax";
-        continue;
-      }
-      fs::copy_file(shipped, pictures_ / std::string(slot.file));
-    }
+    test::CopyShippedPictures(pictures_);
   }
   ~RunFolder() {
     std::error_code ignored;

@@ -603,9 +603,7 @@ TEST_P(FilesAndStreamsTest, EndsSoundly) {
   fs::remove_all(root_dir);
   fs::create_directories(work / "pictures");
   fs::create_directories(result);
-  for (const char* file : {"T1.BAX", "LOGO.BAX", "T2.BAX", "GRAPE.BAX", "211.BAX", "OWORD.BAX"}) {
-    fs::copy_file(BinDir() / file, work / "pictures" / file);
-  }
+  test::CopyShippedPictures(work / "pictures");
 
   const auto at = [&](const char* name) { return ShellQuote((result / name).string()); };
   std::string script = private_dev ? std::string(kPrivateDev) : "";

@@ -16,6 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::BinDir;
+using testing::CopyShippedPictures;
 using testing::PatternPicture;
 using testing::ReadBytes;
 using testing::RunKartolin;
@@ -31,12 +32,6 @@ TEST(CheckCliTest, TheSixShippedPicturesPass) {
     ++lines;
   }
   EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), lines);
-}
-
-void CopyShipped(const fs::path& to) {
-  for (const pictures::PictureSlot& slot : pictures::kPictureSlots) {
-    fs::copy_file(BinDir() / slot.file, to / slot.file);
-  }
 }
 
 std::vector<uint8_t> Picture(int width, int height) {
@@ -93,7 +88,7 @@ TEST(CheckCliTest, BrokenCopiesFailWithTheRightLine) {
   for (const Breakage& row : table) {
     SCOPED_TRACE(row.name);
     ScratchDir dir;
-    CopyShipped(dir.path());
+    CopyShippedPictures(dir.path());
     row.apply(dir.path());
     const auto result = RunKartolin({"check", dir.path().string()});
     EXPECT_EQ(result.code, 1);
@@ -107,7 +102,7 @@ TEST(CheckCliTest, BrokenCopiesFailWithTheRightLine) {
 
 TEST(CheckCliTest, NamesMatchAsDosMatchesThem) {
   ScratchDir dir;
-  CopyShipped(dir.path());
+  CopyShippedPictures(dir.path());
   fs::rename(dir / "T2.BAX", dir / "t2.bax");
   fs::rename(dir / "OWORD.BAX", dir / "Oword.Bax");
   const auto result = RunKartolin({"check", dir.path().string()});
@@ -120,7 +115,7 @@ TEST(CheckCliTest, NamesMatchAsDosMatchesThem) {
 // others. A broken file under the name that loses shows which one was read.
 TEST(CheckCliTest, OfNamesThatDifferOnlyInCaseTheOneThePageReadsIsChecked) {
   ScratchDir dir;
-  CopyShipped(dir.path());
+  CopyShippedPictures(dir.path());
   WriteBytes(dir / "t1.bax", std::vector<uint8_t>{0xFE});
   fs::rename(dir / "T2.BAX", dir / "T2.bax");
   WriteBytes(dir / "t2.BAX", std::vector<uint8_t>{0xFE});

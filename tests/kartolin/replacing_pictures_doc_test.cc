@@ -23,6 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::BinDir;
+using testing::CopyShippedPictures;
 using testing::EncodeIndexedTestPng;
 using testing::PatternPicture;
 using testing::ReadBytes;
@@ -75,9 +76,7 @@ TEST(ReplacingPicturesDocTest, FollowedWordForWordItPutsTheNewPictureOnThePage) 
   for (const char* program : {"kartolin", "kartolin-notes"}) {
     fs::create_symlink(BinDir() / program, repo / "build/bin" / program);
   }
-  for (const pictures::PictureSlot& slot : pictures::kPictureSlots) {
-    fs::copy_file(BinDir() / slot.file, repo / "build/bin" / slot.file);
-  }
+  CopyShippedPictures(repo / "build/bin");
   fs::copy_file(KN_SOURCE_DIR "/assets/pictures/grape.png", repo / "assets/pictures/grape.png");
 
   const ShellResult setup = RunBlock(repo, blocks[0]);

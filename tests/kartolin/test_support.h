@@ -17,6 +17,7 @@
 namespace kn::kartolin::testing {
 
 using test::BinDir;
+using test::CopyShippedPictures;
 using test::ReadBytes;
 using test::ScratchDir;
 using test::WriteBytes;

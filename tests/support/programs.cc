@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "pictures/picture_format.h"
 #include "support/files.h"
 #include "support/scratch_dir.h"
 
@@ -18,6 +19,15 @@ namespace fs = std::filesystem;
 fs::path BinDir() {
   if (const char* dir = std::getenv("KN_BIN_DIR"); dir != nullptr && *dir != '\0') return dir;
   return KN_DEFAULT_BIN_DIR;
+}
+
+void CopyShippedPictures(const fs::path& folder) {
+  for (const pictures::PictureSlot& slot : pictures::kPictureSlots) {
+    const fs::path shipped = BinDir() / slot.file;
+    if (!fs::exists(shipped))
+      throw std::runtime_error("no " + shipped.string() + "; build kn_pictures_bax");
+    fs::copy_file(shipped, folder / slot.file);
+  }
 }
 
 ProgramResult RunProgram(const fs::path& program, const std::vector<std::string>& args,

@@ -11,6 +11,10 @@ namespace kn::test {
 // KN_BIN_DIR when the test harness sets it, else the build's own.
 std::filesystem::path BinDir();
 
+// Copies the six shipped pictures from BinDir() into `folder`; throws,
+// naming the build target that makes them, when one is missing.
+void CopyShippedPictures(const std::filesystem::path& folder);
+
 struct ProgramResult {
   int code = -1;  // the exit code; -1 when the program did not exit
   std::string out;
