@@ -3,12 +3,9 @@
 // picture painted where the text says to paint it; the page shot it names
 // must then show the new picture at its place.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,6 +13,8 @@
 #include "kartolin/page_palette.h"
 #include "kartolin/png_reader.h"
 #include "pictures/picture_format.h"
+#include "support/files.h"
+#include "support/shell.h"
 #include "test_support.h"
 
 namespace kn::kartolin {
@@ -56,11 +55,10 @@ struct ShellResult {
 ShellResult RunBlock(const fs::path& folder, const std::string& block) {
   const fs::path script = folder.parent_path() / "block.sh";
   const fs::path output = folder.parent_path() / "block.out";
-  std::ofstream(script) << "set -e\ncd '" << folder.string() << "'\n" << block;
-  const int status =
-      std::system(("sh '" + script.string() + "' >'" + output.string() + "' 2>&1").c_str());
-  const std::vector<uint8_t> text = ReadBytes(output);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, {text.begin(), text.end()}};
+  test::WriteText(script, "set -e\ncd " + test::ShellQuote(folder.string()) + "\n" + block);
+  const int code = test::RunShell("sh " + test::ShellQuote(script.string()) + " >" +
+                                  test::ShellQuote(output.string()) + " 2>&1");
+  return {code, test::ReadText(output)};
 }
 
 TEST(ReplacingPicturesDocTest, FollowedWordForWordItPutsTheNewPictureOnThePage) {
