@@ -224,8 +224,7 @@ void OutputFile::Commit() {
     case Way::kReplace:
       if (!fd_.Close()) FailWrite(errno);
       if (::rename(temporary_.c_str(), target_.c_str()) != 0) FailWrite(errno);
-      UnlistTemporary(temporary_.c_str());
-      temporary_.clear();
+      ForgetTemporary();
       break;
     case Way::kCopyIn:
       CopyIntoTarget();
@@ -246,28 +245,23 @@ void OutputFile::CopyIntoTarget() {
   UniqueFd target(::open(target_.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC));
   if (!target.valid()) FailWrite(errno);  // nothing changed yet
   if (::lseek(fd_.get(), 0, SEEK_SET) != 0) FailWrite(errno);
+  const auto fail_keeping_temporary = [&](int error) {
+    ForgetTemporary();  // kept
+    FailWrite(error, keep);
+  };
   std::vector<uint8_t> chunk(kBufferBytes);
   while (true) {
     const ssize_t n = ::read(fd_.get(), chunk.data(), chunk.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 || !WriteAll(target.get(), chunk.data(), static_cast<size_t>(n))) {
-      const int error = errno;
-      UnlistTemporary(temporary_.c_str());
-      temporary_.clear();  // kept
-      FailWrite(error, keep);
+      fail_keeping_temporary(errno);
     }
     if (n == 0) break;
   }
-  if (!target.Close()) {
-    const int error = errno;
-    UnlistTemporary(temporary_.c_str());
-    temporary_.clear();
-    FailWrite(error, keep);
-  }
+  if (!target.Close()) fail_keeping_temporary(errno);
   fd_.Reset();
   ::unlink(temporary_.c_str());
-  UnlistTemporary(temporary_.c_str());
-  temporary_.clear();
+  ForgetTemporary();
 }
 
 void OutputFile::FailWrite(int error_number, std::string_view also) {
@@ -282,10 +276,12 @@ void OutputFile::Abandon() noexcept {
   done_ = true;
   buffer_.clear();
   fd_.Reset();
-  if (!temporary_.empty()) {
-    ::unlink(temporary_.c_str());
-    UnlistTemporary(temporary_.c_str());
-  }
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  ForgetTemporary();
+}
+
+void OutputFile::ForgetTemporary() noexcept {
+  if (!temporary_.empty()) UnlistTemporary(temporary_.c_str());
   temporary_.clear();
 }
 

@@ -79,6 +79,9 @@ class OutputFile {
   void Flush();
   void CopyIntoTarget();
   [[noreturn]] void FailWrite(int error_number, std::string_view also = "");
+  // Takes the temporary off the signal handler's list and drops its name;
+  // the file itself is left as it is.
+  void ForgetTemporary() noexcept;
 
   std::filesystem::path path_;    // as given
   std::filesystem::path target_;  // the name the links end in
