@@ -140,14 +140,11 @@ int main(int argc, char** argv) {
   try {
     kn::files::ReserveStandardStreams();
     const int code = Run(argc, argv);
-    try {
-      kn::files::CloseStandardOutput();
-    } catch (const kn::files::FileError& e) {
-      return Fail(e.what(), kExitFailed);
-    }
+    kn::files::CloseStandardOutput();
     return code;
   } catch (const std::exception& e) {
-    std::cerr << kk::kProgramName << ": " << e.what() << std::endl;
-    return kExitFailed;
+    // Standard output that could not be written, or a failure outside the
+    // commands.
+    return Fail(e.what(), kExitFailed);
   }
 }
