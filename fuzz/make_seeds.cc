@@ -35,9 +35,7 @@ using kartolin::IndexedImage;
 using pictures::PictureSlot;
 
 void Write(const fs::path& path, const Bytes& bytes) {
-  files::OutputFile file(path);
-  file.Write(bytes);
-  file.Commit();
+  files::WriteWholeFile(path, bytes);
 }
 
 void WriteText(const fs::path& path, std::string_view text) {

@@ -285,4 +285,11 @@ void OutputFile::ForgetTemporary() noexcept {
   temporary_.clear();
 }
 
+OutputFile::Way WriteWholeFile(const fs::path& path, std::span<const uint8_t> bytes) {
+  OutputFile output(path);
+  output.Write(bytes);
+  output.Commit();
+  return output.way();
+}
+
 }  // namespace kn::files

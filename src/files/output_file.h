@@ -68,7 +68,6 @@ class OutputFile {
 
   const std::filesystem::path& path() const { return path_; }
   Way way() const { return way_; }
-  bool is_standard_stream() const { return way_ == Way::kStream; }
   // The temporary being written ("" when none). While there is one it is
   // also listed for a signal handler (files/temporaries.h).
   const char* temporary_name() const { return temporary_.c_str(); }
@@ -91,5 +90,10 @@ class OutputFile {
   std::vector<uint8_t> buffer_;
   bool done_ = false;
 };
+
+// The whole of `bytes` as the output `path`, committed; a FileError as
+// OutputFile. The way it went (kStream: through this process's standard
+// output or error).
+OutputFile::Way WriteWholeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 
 }  // namespace kn::files

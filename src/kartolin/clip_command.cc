@@ -86,12 +86,10 @@ void RunClip(const ClipOptions& options, std::ostream& out, std::ostream& err) {
   const std::optional<pictures::PictureSlot> slot = FindSlot(options.output.filename().string());
   const uint16_t offset = slot ? slot->offset : 0;
   const std::vector<uint8_t> file = WriteBsavePicture(colours.image, kStoredSegment, offset);
-  files::OutputFile output(options.output);
-  output.Write(file);
-  output.Commit();
+  const files::OutputFile::Way way = files::WriteWholeFile(options.output, file);
 
   // Written to standard output, the picture leaves it no room for words.
-  std::ostream& say = output.is_standard_stream() ? err : out;
+  std::ostream& say = way == files::OutputFile::Way::kStream ? err : out;
   if (options.nearest) say << NearestReport(colours) << "\n";
   say << "wrote " << options.output.string() << ": "
       << PixelSize(colours.image.width, colours.image.height) << " pixels, "

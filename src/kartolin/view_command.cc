@@ -33,11 +33,9 @@ void RunView(const ViewOptions& options, std::ostream& out, std::ostream& err) {
   }
   const IndexedImage scaled = Scale(picture.image, options.scale);
   const std::vector<uint8_t> png = EncodePagePng(scaled);
-  files::OutputFile output(options.output);
-  output.Write(png);
-  output.Commit();
+  const files::OutputFile::Way way = files::WriteWholeFile(options.output, png);
   // Written to standard output, the picture leaves it no room for words.
-  std::ostream& say = output.is_standard_stream() ? err : out;
+  std::ostream& say = way == files::OutputFile::Way::kStream ? err : out;
   say << "wrote " << options.output.string() << ": " << PixelSize(scaled.width, scaled.height)
       << " pixels, " << Thousands(png.size()) << " bytes\n";
 }
