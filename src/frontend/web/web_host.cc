@@ -56,7 +56,7 @@ void WebHost::Work(Machine& machine) {
   for (int64_t now = PageNowNs(); now < due; now = PageNowNs()) {
     if (driver_.EndRequested()) return;
     double wait_ms = MsBetween(now, due);
-    if (std::optional<int64_t> frame = pacer_.NextPresentNs(machine.vga().generation())) {
+    if (std::optional<int64_t> frame = pacer_.NextPresentNs(ScreenChanged(machine))) {
       wait_ms = std::min(wait_ms, MsBetween(now, *frame));
     }
     PageSleep(wait_ms);
