@@ -48,10 +48,6 @@ struct PixelLayout {
 // A pixel as four bytes R, G, B, A in memory order (alpha opaque).
 using Rgba = uint32_t;
 inline constexpr PixelLayout kRgbaLayout = {0, 8, 16, 0xFF000000u};
-constexpr Rgba PackRgba(hardware::Rgb8 c) {
-  return uint32_t{c.r} << kRgbaLayout.red_shift | uint32_t{c.g} << kRgbaLayout.green_shift |
-         uint32_t{c.b} << kRgbaLayout.blue_shift | kRgbaLayout.opaque;
-}
 
 // The DAC as 8-bit colours.
 using Palette = std::array<hardware::Rgb8, 256>;
