@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "files/file_error.h"
 #include "files/output_file.h"
 #include "frontend/keys/pc_keys.h"
 #include "frontend/run/exit_codes.h"
@@ -36,15 +38,22 @@ uint8_t Exit(pc::Machine& machine, uint8_t code) {
   }
 }
 
+// Where a recorder's file cannot be written.
+enum class FailAt { kNowhere, kIdle, kWork, kExit };
+
 // Writes down what it hears; fails where it is told to.
 class Recorder : public RunListener {
  public:
   explicit Recorder(std::vector<std::string>& heard) : heard_(heard) {}
-  bool fail_at_idle = false;
-  bool fail_at_exit = false;
+  FailAt fail_at = FailAt::kNowhere;
 
   void OnIdle(const pc::Machine& /*machine*/) override {
-    if (fail_at_idle) throw OutputError("cannot write idle.out");
+    if (fail_at == FailAt::kIdle) throw OutputError("cannot write idle.out");
+  }
+  void OnWork(const pc::Machine& /*machine*/) override {
+    if (fail_at == FailAt::kWork) {
+      throw files::FileError(files::FileProblem::kWrite, "cannot write work.out");
+    }
   }
   void OnKeyWait(const pc::Machine& /*machine*/) override { heard_.emplace_back("key-wait"); }
   void OnKey(const pc::Machine& /*machine*/, std::string_view name, MachineTime /*at*/) override {
@@ -52,7 +61,7 @@ class Recorder : public RunListener {
   }
   void OnExit(const pc::Machine& /*machine*/, int code) override {
     heard_.push_back("exit " + std::to_string(code));
-    if (fail_at_exit) throw OutputError("cannot write exit.out");
+    if (fail_at == FailAt::kExit) throw OutputError("cannot write exit.out");
   }
 
  private:
@@ -96,13 +105,11 @@ struct Outcome {
 };
 
 Outcome RunWith(const Program& program, const StepHost::Step& step,
-                const RunSettings& settings = {}, bool fail_at_idle = false,
-                bool fail_at_exit = false) {
+                const RunSettings& settings = {}, FailAt fail_at = FailAt::kNowhere) {
   Outcome outcome;
   auto recorders = std::make_unique<RunListeners>();
   auto recorder = std::make_unique<Recorder>(outcome.heard);
-  recorder->fail_at_idle = fail_at_idle;
-  recorder->fail_at_exit = fail_at_exit;
+  recorder->fail_at = fail_at;
   recorders->Add(std::move(recorder));
   RunDriver driver(settings, std::move(recorders));
   StepHost host(driver, step);
@@ -158,14 +165,32 @@ TEST(RunDriverTest, EachWayARunEndsHasItsExitCode) {
 
 TEST(RunDriverTest, ARecorderThatCannotWriteFailsTheRun) {
   // In the middle of the run: the run stops there.
-  Outcome at_idle = RunWith(WaitForever, nullptr, {}, /*fail_at_idle=*/true);
+  Outcome at_idle = RunWith(WaitForever, nullptr, {}, FailAt::kIdle);
   EXPECT_EQ(at_idle.code, kExitFailure);
   EXPECT_EQ(at_idle.stderr_text, "kartolin-notes: cannot write idle.out\n");
   EXPECT_EQ(at_idle.heard, (std::vector<std::string>{"exit 1"}));
   // At the end: the program's own code is lost.
+  // While the program works: the run stops there too, past any handler of
+  // the program's own for the library's errors.
+  RunSettings timed;
+  timed.machine.speed = hardware::Speed::Reference();
+  Outcome at_work = RunWith(
+      [](pc::Machine& machine, console::RunObserver*) -> uint8_t {
+        try {
+          machine.SpendPolling(1'000'000);
+        } catch (const std::exception&) {
+          return Exit(machine, 9);
+        }
+        return Exit(machine, 0);
+      },
+      nullptr, timed, FailAt::kWork);
+  EXPECT_EQ(at_work.code, kExitFailure);
+  EXPECT_EQ(at_work.stderr_text, "kartolin-notes: cannot write work.out\n");
+  EXPECT_EQ(at_work.heard, (std::vector<std::string>{"exit 1"}));
+  // At the end: the program's own code is lost.
   Outcome at_exit =
       RunWith([](pc::Machine& machine, console::RunObserver*) { return Exit(machine, 0); }, nullptr,
-              {}, false, /*fail_at_exit=*/true);
+              {}, FailAt::kExit);
   EXPECT_EQ(at_exit.code, kExitFailure);
   EXPECT_EQ(at_exit.stderr_text, "kartolin-notes: cannot write exit.out\n");
 }

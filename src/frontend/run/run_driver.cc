@@ -9,6 +9,22 @@
 #include "frontend/run/output_error.h"
 
 namespace kn::frontend {
+namespace {
+
+// A file that cannot be written, met at a poll point, ends the run as a
+// HostStop, which the program's own error handlers do not take for theirs.
+template <typename Step>
+auto StopIfUnwritable(Step step) {
+  try {
+    return step();
+  } catch (const OutputError& e) {
+    throw HostStop(kExitFailure, e.what());
+  } catch (const files::FileError& e) {
+    throw HostStop(kExitFailure, e.what());
+  }
+}
+
+}  // namespace
 
 RunDriver::RunDriver(const RunSettings& settings, std::unique_ptr<RunListeners> recorders)
     : machine_(settings.machine),
@@ -54,28 +70,21 @@ int RunDriver::Run(RunHost& host, const Program& program) {
 
 hardware::MachineTime RunDriver::Idle(pc::Machine& machine, const pc::WaitInfo& wait) {
   ThrowIfEndRequested();
-  hardware::MachineTime until;
-  try {
+  hardware::MachineTime until = StopIfUnwritable([&] {
     recorders_->OnIdle(machine);
     bool key_wait_starts = key_wait_.Idle(wait, machine.keyboard_controller().idle());
     if (key_wait_starts) recorders_->OnKeyWait(machine);
-    until = host_->Idle(machine, wait, key_wait_starts);
-  } catch (const OutputError& e) {
-    throw HostStop(kExitFailure, e.what());
-  } catch (const files::FileError& e) {
-    throw HostStop(kExitFailure, e.what());
-  }
+    return host_->Idle(machine, wait, key_wait_starts);
+  });
   ThrowIfEndRequested();
   return until;
 }
 
 void RunDriver::Work(pc::Machine& machine) {
-  try {
+  StopIfUnwritable([&] {
     recorders_->OnWork(machine);
     host_->Work(machine);
-  } catch (const OutputError& e) {
-    throw HostStop(kExitFailure, e.what());
-  }
+  });
 }
 
 void RunDriver::PressKey(std::string_view name, const std::vector<uint8_t>& bytes,
