@@ -8,10 +8,9 @@
 #include <cstring>
 
 #include "files/output_file.h"
-#include "frontend/png_file.h"
-#include "frontend/render.h"
 #include "frontend/run/messages.h"
 #include "frontend/run/output_error.h"
+#include "frontend/shots.h"
 #include "frontend/speaker_wave.h"
 #include "frontend/wav_file.h"
 
@@ -85,11 +84,7 @@ void Captures::SaveShot(const pc::Machine& machine) {
   std::filesystem::path path;
   try {
     path = ReserveCaptureName(directory_, "png");
-    ScreenSize size = ScreenSizeOf(machine.vga());
-    pixels_.resize(static_cast<size_t>(size.pixels()));
-    RenderColourNumbers(machine, pixels_);
-    ShownColours colours = ShownColoursOf(machine.vga());
-    WritePng(path, {size.width, size.height, pixels_, colours});
+    WriteScreenPng(machine, path, pixels_);
     PrintMessage("saved the screen as " + path.string());
   } catch (const std::runtime_error& e) {  // OutputError, files::FileError
     if (!path.empty()) RemoveQuietly(path);

@@ -62,8 +62,16 @@ bool IsShotName(std::string_view name) {
   });
 }
 
-ShotRecorder::ShotRecorder(std::filesystem::path directory)
-    : directory_(std::move(directory)), pixels_(kMaxScreenWidth * kMaxScreenHeight) {
+void WriteScreenPng(const pc::Machine& machine, const std::filesystem::path& path,
+                    std::vector<uint8_t>& pixels) {
+  ScreenSize size = ScreenSizeOf(machine.vga());
+  pixels.resize(static_cast<size_t>(size.pixels()));
+  RenderColourNumbers(machine, pixels);
+  ShownColours colours = ShownColoursOf(machine.vga());
+  WritePng(path, {size.width, size.height, pixels, colours});
+}
+
+ShotRecorder::ShotRecorder(std::filesystem::path directory) : directory_(std::move(directory)) {
   RemoveStaleShots(directory_);
 }
 
@@ -73,10 +81,7 @@ void ShotRecorder::Take(const pc::Machine& machine, std::string_view what) {
   std::snprintf(number, sizeof number, "%02d-", count_);
   std::string stem = number + std::string(what);
 
-  ScreenSize size = ScreenSizeOf(machine.vga());
-  RenderColourNumbers(machine, pixels_);
-  ShownColours colours = ShownColoursOf(machine.vga());
-  WritePng(directory_ / (stem + ".png"), {size.width, size.height, pixels_, colours});
+  WriteScreenPng(machine, directory_ / (stem + ".png"), pixels_);
 
   if (machine.vga().display_mode() == hardware::DisplayMode::kText80x25) {
     files::OutputFile text(directory_ / (stem + ".txt"));

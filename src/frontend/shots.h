@@ -19,6 +19,12 @@ namespace kn::frontend {
 // anything, ".png" or ".txt".
 bool IsShotName(std::string_view name);
 
+// The screen as it is now as a PNG file, drawn into `pixels` (kept between
+// shots); throws OutputError or files::FileError when the file cannot be
+// written.
+void WriteScreenPng(const pc::Machine& machine, const std::filesystem::path& path,
+                    std::vector<uint8_t>& pixels);
+
 class ShotRecorder : public RunListener {
  public:
   // Removes the earlier run's shots from the folder, which exists; throws
