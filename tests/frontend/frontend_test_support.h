@@ -1,7 +1,8 @@
-// Helpers of the front end's tests: PNG pictures decoded, the built
-// program run with arguments, and its event log read back.
+// Helpers of the front end's tests: PNG pictures and GIF files decoded, the
+// built program run with arguments, and its event log read back.
 #pragma once
 
+#include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -46,6 +47,31 @@ inline RgbPicture ReadPng(const std::filesystem::path& path) {
   }
   return picture;
 }
+
+// A GIF file read whole: its frames and their delays in centiseconds.
+struct Gif {
+  GifFileType* file = nullptr;
+  bool read = false;  // opened and decoded
+  explicit Gif(const std::filesystem::path& path) {
+    int error = 0;
+    file = DGifOpenFileName(path.c_str(), &error);
+    read = file != nullptr && DGifSlurp(file) == GIF_OK;
+    if (!read) ADD_FAILURE() << "cannot read " << path;
+  }
+  ~Gif() {
+    int error = 0;
+    if (file != nullptr) DGifCloseFile(file, &error);
+  }
+  Gif(const Gif&) = delete;
+  Gif& operator=(const Gif&) = delete;
+  int images() const { return read ? file->ImageCount : -1; }
+  int delay(int image) const {
+    GraphicsControlBlock control;
+    DGifSavedExtensionToGCB(file, image, &control);
+    return control.DelayTime;
+  }
+  const SavedImage& image(int i) const { return file->SavedImages[i]; }
+};
 
 inline std::filesystem::path ProgramPath() {
   return test::BinDir() / "kartolin-notes";

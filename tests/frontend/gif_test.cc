@@ -1,6 +1,5 @@
 // The GIF recorder: delays that add up, frames only when the screen changed,
 // both screens on one 720x480 canvas, exact colours, looping.
-#include <gif_lib.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -39,25 +38,6 @@ TEST(CentisecondClockTest, ShortFramesCarryTheirTime) {
   EXPECT_EQ(clock.DelayUntil(500), 0u);  // time never runs back
 }
 
-struct Gif {
-  GifFileType* file = nullptr;
-  explicit Gif(const std::filesystem::path& path) {
-    int error = 0;
-    file = DGifOpenFileName(path.c_str(), &error);
-    if (file == nullptr || DGifSlurp(file) != GIF_OK) ADD_FAILURE() << "cannot read " << path;
-  }
-  ~Gif() {
-    int error = 0;
-    if (file != nullptr) DGifCloseFile(file, &error);
-  }
-  int delay(int image) const {
-    GraphicsControlBlock control;
-    DGifSavedExtensionToGCB(file, image, &control);
-    return control.DelayTime;
-  }
-  const SavedImage& image(int i) const { return file->SavedImages[i]; }
-};
-
 class GifRecorderTest : public ::testing::Test {
  protected:
   void PutPixel(int x, int y, uint8_t colour) {
@@ -92,7 +72,7 @@ TEST_F(GifRecorderTest, FramesOfTheRun) {
     EXPECT_EQ(gif.frames_written(), 3);
   }
 
-  Gif gif(path);
+  testing::Gif gif(path);
   ASSERT_NE(gif.file, nullptr);
   EXPECT_EQ(gif.file->SWidth, 720);
   EXPECT_EQ(gif.file->SHeight, 480);
@@ -150,7 +130,7 @@ TEST_F(GifRecorderTest, PaletteChangeGivesAFullFrameWithItsColours) {
     machine_.RunUntil(2 * kTick);
     gif.OnExit(machine_, 0);
   }
-  Gif gif(path);
+  testing::Gif gif(path);
   ASSERT_EQ(gif.file->ImageCount, 2);
   const SavedImage& second = gif.image(1);
   EXPECT_EQ(second.ImageDesc.Width, 720);

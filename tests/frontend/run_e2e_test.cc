@@ -372,19 +372,14 @@ TEST_F(RunE2eTest, LingerShowsEveryScreenThatWaitsForAKey) {
 
   // The GIF's first frame: the title shot, centred on the 720x480 canvas,
   // for the linger.
-  int error = 0;
-  GifFileType* gif = DGifOpenFileName((dir_ / "run.gif").c_str(), &error);
-  ASSERT_NE(gif, nullptr);
-  ASSERT_EQ(DGifSlurp(gif), GIF_OK);
-  ASSERT_GE(gif->ImageCount, 2);
-  GraphicsControlBlock control;
-  DGifSavedExtensionToGCB(gif, 0, &control);
-  EXPECT_EQ(control.DelayTime, 250);
-  DGifSavedExtensionToGCB(gif, 1, &control);
-  EXPECT_EQ(control.DelayTime, 250);  // the page, before the grape falls
-  const SavedImage& first = gif->SavedImages[0];
+  const testing::Gif gif(dir_ / "run.gif");
+  ASSERT_TRUE(gif.read);
+  ASSERT_GE(gif.images(), 2);
+  EXPECT_EQ(gif.delay(0), 250);
+  EXPECT_EQ(gif.delay(1), 250);  // the page, before the grape falls
+  const SavedImage& first = gif.image(0);
   const ColorMapObject* colours =
-      first.ImageDesc.ColorMap != nullptr ? first.ImageDesc.ColorMap : gif->SColorMap;
+      first.ImageDesc.ColorMap != nullptr ? first.ImageDesc.ColorMap : gif.file->SColorMap;
   const testing::RgbPicture shot = Shot("01-key-wait.png");
   ASSERT_EQ(first.ImageDesc.Width, 720);
   ASSERT_EQ(first.ImageDesc.Height, 480);
@@ -398,19 +393,9 @@ TEST_F(RunE2eTest, LingerShowsEveryScreenThatWaitsForAKey) {
     }
   }
   EXPECT_EQ(differing, 0);
-  DGifCloseFile(gif, &error);
 }
 
 // --- Midnight ---------------------------------------------------------------
-
-int GifImages(const std::filesystem::path& path) {
-  int error = 0;
-  GifFileType* file = DGifOpenFileName(path.c_str(), &error);
-  if (file == nullptr) return -1;
-  const int images = DGifSlurp(file) == GIF_OK ? file->ImageCount : -1;
-  DGifCloseFile(file, &error);
-  return images;
-}
 
 // The count returns to 0 at midnight, in the fall, the landing or the
 // roll: the run is the same, frame for frame and tick for tick.
@@ -420,7 +405,7 @@ TEST_F(RunE2eTest, MidnightInsideTheAnimationChangesNothing) {
   const std::string normal_gif = test::ReadText(dir_ / "normal.gif");
   // 19 fall frames, the landing, 6 roll steps and the end; the title and the
   // page before the fall stand for no machine time.
-  EXPECT_EQ(GifImages(dir_ / "normal.gif"), 19 + 1 + 6 + 1);
+  EXPECT_EQ(testing::Gif(dir_ / "normal.gif").images(), 19 + 1 + 6 + 1);
 
   struct Case {
     const char* where;

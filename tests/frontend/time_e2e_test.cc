@@ -230,27 +230,22 @@ TEST_F(TimeE2eTest, GifShowsLoadingOnTheTitleWhileThePicturesLoad) {
   const Timeline t = Probe();
   // Esc a while after the gate, so that its screen stands for some time too.
   ASSERT_EQ(Run({"--keys", "@20:Esc", "--gif", "run.gif"}).code, 0);
-  int error = 0;
-  GifFileType* gif = DGifOpenFileName((dir_ / "run.gif").c_str(), &error);
-  ASSERT_NE(gif, nullptr);
-  ASSERT_EQ(DGifSlurp(gif), GIF_OK);
+  const testing::Gif gif(dir_ / "run.gif");
+  ASSERT_TRUE(gif.read);
   const std::vector<uint8_t> loading = Row20As("Loading ....");
   const std::vector<uint8_t> loaded = Row20As("  ..........OK");
   Canvas canvas;
   std::optional<int> loading_frame, loaded_frame;
   int loading_centiseconds = 0;
-  for (int i = 0; i < gif->ImageCount; ++i) {
-    canvas.Draw(gif->SavedImages[i]);
+  for (int i = 0; i < gif.images(); ++i) {
+    canvas.Draw(gif.image(i));
     std::vector<uint8_t> row = Row20Of(canvas);
-    GraphicsControlBlock control;
-    DGifSavedExtensionToGCB(gif, i, &control);
     if (row == loading) {
       if (!loading_frame) loading_frame = i;
-      loading_centiseconds += control.DelayTime;
+      loading_centiseconds += gif.delay(i);
     }
     if (row == loaded && !loaded_frame) loaded_frame = i;
   }
-  DGifCloseFile(gif, &error);
   ASSERT_TRUE(loading_frame) << "no frame shows Loading ....";
   ASSERT_TRUE(loaded_frame) << "no frame shows ..........OK";
   EXPECT_LT(*loading_frame, *loaded_frame);
