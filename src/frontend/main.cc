@@ -26,7 +26,8 @@ inline constexpr char kNoDisplayGif[] = "kartolin-notes.gif";
 inline constexpr uint32_t kNoDisplayLingerMs = 3'000;
 
 // The presentation in a window, or without a display headless, the run
-// written as a GIF. Throws OptionsError when that file cannot be written.
+// written as a GIF. Throws OptionsError when a file of the run cannot be
+// written.
 int RunWindowOrHeadless(const frontend::Options& options) {
   std::string why;
   try {

@@ -21,9 +21,9 @@ void Add(RunListeners& recorders, std::string_view option,
   try {
     recorders.Add(open());
   } catch (const files::FileError& e) {
-    throw OutputError(std::string(option) + ": " + e.what());
+    throw OptionsError(std::string(option) + ": " + e.what());
   } catch (const OutputError& e) {
-    throw OutputError(std::string(option) + ": " + e.what());
+    throw OptionsError(std::string(option) + ": " + e.what());
   }
 }
 

@@ -11,8 +11,8 @@
 
 namespace kn::frontend {
 
-// Opens what must be open from the start; throws OutputError naming the
-// option whose file cannot be written.
+// Opens what must be open from the start; throws OptionsError naming the
+// option whose file cannot be written (nothing has run).
 std::unique_ptr<RunListeners> MakeRecorders(const Options& options);
 
 }  // namespace kn::frontend

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "frontend/keys/key_list.h"
@@ -294,6 +295,25 @@ TEST_F(HeadlessRunTest, ShotThatCannotBeWrittenStopsTheRun) {
   };
   EXPECT_EQ(Run(options, program), kExitFailure);
   EXPECT_NE(stderr_.find("kartolin-notes: cannot write"), std::string::npos) << stderr_;
+}
+
+// A recorder's file that cannot be opened is the options' fault, told once
+// at the top (exit code 2), and nothing runs.
+TEST_F(HeadlessRunTest, AFileThatCannotBeOpenedIsAnOptionsErrorBeforeAnythingRuns) {
+  Options options = HeadlessOptions(std::nullopt);
+  options.log_file = dir_ / "missing" / "run.jsonl";
+  bool ran = false;
+  Program program = [&ran](Machine& machine, console::RunObserver*) {
+    ran = true;
+    return Exit(machine, 0);
+  };
+  try {
+    RunHeadless(options, program);
+    ADD_FAILURE() << "no OptionsError";
+  } catch (const OptionsError& e) {
+    EXPECT_TRUE(std::string_view(e.what()).starts_with("--log: cannot write ")) << e.what();
+  }
+  EXPECT_FALSE(ran);
 }
 
 }  // namespace

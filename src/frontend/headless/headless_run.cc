@@ -5,21 +5,12 @@
 #include "frontend/headless/key_script.h"
 #include "frontend/headless/virtual_host.h"
 #include "frontend/recorders.h"
-#include "frontend/run/exit_codes.h"
-#include "frontend/run/messages.h"
-#include "frontend/run/output_error.h"
 #include "frontend/run/run_driver.h"
 
 namespace kn::frontend {
 
 int RunHeadless(const Options& options, const Program& program) {
-  std::unique_ptr<RunListeners> recorders;
-  try {
-    recorders = MakeRecorders(options);
-  } catch (const OutputError& e) {
-    PrintMessage(e.what());
-    return kExitBadOptions;
-  }
+  std::unique_ptr<RunListeners> recorders = MakeRecorders(options);
   RunSettings settings;
   settings.machine.directory = options.directory;
   settings.machine.start_tick = options.start_tick.value_or(0);

@@ -7,7 +7,7 @@
 
 namespace kn::frontend {
 
-// Returns the process exit code (see RunDriver::Run), or kExitBadOptions
+// Returns the process exit code (see RunDriver::Run); throws OptionsError
 // when a recorder's file cannot be opened. Messages go to standard error.
 int RunHeadless(const Options& options, const Program& program);
 

@@ -12,9 +12,7 @@
 #include "frontend/headless/key_script.h"
 #include "frontend/real_time/real_time.h"
 #include "frontend/recorders.h"
-#include "frontend/run/exit_codes.h"
 #include "frontend/run/messages.h"
-#include "frontend/run/output_error.h"
 #include "frontend/run/run_driver.h"
 #include "frontend/sdl/audio_output.h"
 #include "frontend/sdl/sdl_error.h"
@@ -134,13 +132,7 @@ int RunInWindow(const Options& options, const Program& program) {
   }
   IgnoreOtherEvents();
 
-  std::unique_ptr<RunListeners> recorders;
-  try {
-    recorders = MakeRecorders(options);
-  } catch (const OutputError& e) {
-    PrintMessage(e.what());
-    return kExitBadOptions;
-  }
+  std::unique_ptr<RunListeners> recorders = MakeRecorders(options);
   // Last, so that the screen and the sound it captures are what the
   // recorders the options ask for have seen too.
   auto captures = std::make_unique<Captures>(options.capture_directory);

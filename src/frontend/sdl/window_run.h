@@ -16,9 +16,9 @@ class NoDisplay : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Returns the process exit code (see RunDriver::Run), or kExitBadOptions
-// when a recorder's file cannot be opened. SIGINT and SIGTERM end the run
-// the orderly way. Throws NoDisplay before anything runs.
+// Returns the process exit code (see RunDriver::Run). SIGINT and SIGTERM
+// end the run the orderly way. Throws NoDisplay before anything runs, and
+// OptionsError when a recorder's file cannot be opened.
 int RunInWindow(const Options& options, const Program& program);
 
 }  // namespace kn::frontend::sdl
