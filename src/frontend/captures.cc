@@ -164,13 +164,22 @@ void Captures::GiveUpVideo(const std::string& why) {
   PrintMessage(why + "; the recording of the screen is given up");
 }
 
-void Captures::OnIdle(const pc::Machine& machine) {
+void Captures::LookAtVideo(const pc::Machine& machine,
+                           void (GifRecorder::*look)(const pc::Machine&)) {
   if (!video_) return;
   try {
-    video_->OnIdle(machine);
+    (video_.get()->*look)(machine);
   } catch (const std::runtime_error& e) {
     GiveUpVideo(e.what());
   }
+}
+
+void Captures::OnIdle(const pc::Machine& machine) {
+  LookAtVideo(machine, &GifRecorder::OnIdle);
+}
+
+void Captures::OnWork(const pc::Machine& machine) {
+  LookAtVideo(machine, &GifRecorder::OnWork);
 }
 
 void Captures::OnExit(const pc::Machine& machine, int /*code*/) {

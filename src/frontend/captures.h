@@ -43,7 +43,9 @@ class Captures : public RunListener {
   bool recording_sound() const { return sound_.has_value(); }
   bool recording_video() const { return video_ != nullptr; }
 
+  // A recording of the screen sees what --gif sees.
   void OnIdle(const pc::Machine& machine) override;
+  void OnWork(const pc::Machine& machine) override;
   // Recordings still running are finished as the run leaves the machine.
   void OnExit(const pc::Machine& machine, int code) override;
 
@@ -54,6 +56,8 @@ class Captures : public RunListener {
   };
   void StopSound(const pc::Machine& machine);
   void StopVideo(const pc::Machine& machine);
+  // Hands the poll point on to the screen's recording, if one runs.
+  void LookAtVideo(const pc::Machine& machine, void (GifRecorder::*look)(const pc::Machine&));
   void GiveUpVideo(const std::string& why);
 
   std::filesystem::path directory_;

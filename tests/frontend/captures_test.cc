@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -53,13 +54,15 @@ struct CaptureRun {
 
 // The whole presentation, with captures into `directory`.
 CaptureRun RunWithCaptures(const std::filesystem::path& directory,
-                           const std::function<void(Captures&, pc::Machine&, int)>& step) {
+                           const std::function<void(Captures&, pc::Machine&, int)>& step,
+                           hardware::Speed speed = hardware::Speed::Instant()) {
   auto recorders = std::make_unique<RunListeners>();
   auto captures = std::make_unique<Captures>(directory);
   Captures& keys = *captures;
   recorders->Add(std::move(captures));
   RunSettings settings;
   settings.machine.directory = test::BinDir();
+  settings.machine.speed = speed;
   RunDriver driver(settings, std::move(recorders));
   KeyWaitStepHost host(driver,
                        [&](pc::Machine& machine, int key_wait) { step(keys, machine, key_wait); });
@@ -103,6 +106,24 @@ TEST(CapturesTest, RecordingsStartedAtThePageHoldTheAnimationAndTheTone) {
                               ": the screen over 4."),
             std::string::npos)
       << run.messages;
+}
+
+// While the program draws the page, machine time passes: the recording of
+// the screen shows the page as it is drawn, as --gif does, not only the
+// screens that wait for a key.
+TEST(CapturesTest, ARecordingOfTheScreenShowsThePageAsItIsDrawn) {
+  ScratchDir dir;
+  CaptureRun run = RunWithCaptures(
+      dir.path(),
+      [](Captures& captures, pc::Machine& machine, int key_wait) {
+        if (key_wait <= 2) captures.ToggleVideo(machine);  // from the title to the page
+      },
+      hardware::Speed::Reference());
+  EXPECT_EQ(run.code, 0);
+  std::smatch frames;
+  ASSERT_TRUE(std::regex_search(run.messages, frames, std::regex(R"(, (\d+) frames)")))
+      << run.messages;
+  EXPECT_GT(std::stoi(frames[1]), 10) << run.messages;
 }
 
 TEST(CapturesTest, ARecordingStoppedAtTheTitleHoldsNoTone) {
