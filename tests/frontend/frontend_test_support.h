@@ -1,5 +1,6 @@
-// Helpers of the front end's tests: PNG pictures and GIF files decoded, the
-// built program run with arguments, and its event log read back.
+// Helpers of the front end's tests: a stand-in program's end, PNG pictures
+// and GIF files decoded, the built program run with arguments, and its
+// event log read back.
 #pragma once
 
 #include <gif_lib.h>
@@ -13,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "firmware/dos.h"
+#include "pc/machine.h"
 #include "support/files.h"
 #include "support/programs.h"
 #include "support/scratch_dir.h"
@@ -22,6 +25,15 @@ namespace kn::frontend::testing {
 using test::Lines;
 using test::ProgramResult;
 using test::ScratchDir;
+
+// A stand-in program's end through DOS: returns the exit code DOS was given.
+inline uint8_t Exit(pc::Machine& machine, uint8_t code) {
+  try {
+    machine.dos().Terminate(code);
+  } catch (const firmware::ProgramExit& exit) {
+    return exit.code;
+  }
+}
 
 struct RgbPicture {
   int width = 0;

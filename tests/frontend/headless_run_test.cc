@@ -20,6 +20,7 @@ namespace {
 using hardware::MachineTime;
 using hardware::WaitKind;
 using pc::Machine;
+using testing::Exit;
 
 inline constexpr MachineTime kTick = hardware::kClocksPerTick;
 inline constexpr uint16_t kSpaceWord = 0x3920;
@@ -32,14 +33,6 @@ struct KeyRead {
   MachineTime at;
   friend bool operator==(const KeyRead&, const KeyRead&) = default;
 };
-
-uint8_t Exit(Machine& machine, uint8_t code) {
-  try {
-    machine.dos().Terminate(code);
-  } catch (const firmware::ProgramExit& exit) {
-    return exit.code;
-  }
-}
 
 // Reads `count` keys through the BIOS, waiting for each.
 Program ReadKeys(int count, std::vector<KeyRead>& reads) {

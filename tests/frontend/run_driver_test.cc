@@ -21,6 +21,7 @@
 #include "frontend/run/host_stop.h"
 #include "frontend/run/output_error.h"
 #include "frontend/run/stop_signals.h"
+#include "frontend_test_support.h"
 #include "support/files.h"
 #include "support/scratch_dir.h"
 
@@ -29,14 +30,7 @@ namespace {
 
 using hardware::MachineTime;
 using hardware::WaitKind;
-
-uint8_t Exit(pc::Machine& machine, uint8_t code) {
-  try {
-    machine.dos().Terminate(code);
-  } catch (const firmware::ProgramExit& exit) {
-    return exit.code;
-  }
-}
+using testing::Exit;
 
 // Where a recorder's file cannot be written.
 enum class FailAt { kNowhere, kIdle, kWork, kExit };
