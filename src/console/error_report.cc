@@ -22,6 +22,16 @@ std::string MessageFor(uint16_t number) {
 
 }  // namespace
 
+std::string ErrorReportLine(uint16_t number, std::string_view address) {
+  std::string line = MessageFor(number);
+  line += messages::kIn;
+  line += messages::kModule;
+  line += messages::kModuleName;
+  line += messages::kAtAddress;
+  line += address;
+  return line;
+}
+
 void RunEnd::PrintThroughDos(std::string_view text) {
   for (char c : text) machine_.dos().DirectConsoleOutput(static_cast<uint8_t>(c));
 }
@@ -33,12 +43,7 @@ void RunEnd::ReportRuntimeError(const errors::RuntimeError& error) {
   }
 
   PrintThroughDos(messages::kNewLine);
-  PrintThroughDos(MessageFor(error.number()));
-  PrintThroughDos(messages::kIn);
-  PrintThroughDos(messages::kModule);
-  PrintThroughDos(messages::kModuleName);
-  PrintThroughDos(messages::kAtAddress);
-  PrintThroughDos(error.address());
+  PrintThroughDos(ErrorReportLine(error.number(), error.address()));
   PrintThroughDos(messages::kNewLine);
 
   CloseOpenFiles();

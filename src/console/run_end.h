@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "console/keys.h"
@@ -20,6 +21,10 @@
 #include "pc/machine.h"
 
 namespace kn::console {
+
+// The report's line as the program prints it, without the line breaks
+// around it: "Error 53 occurred in module MIRABOLE at address 0A2E:0041".
+std::string ErrorReportLine(uint16_t number, std::string_view address);
 
 class RunEnd {
  public:

@@ -1,6 +1,6 @@
 // Lets the host hear of the run's own events that the machine cannot see:
 // a run-time error and the place of the failing call, and the script's
-// picture loads and key flush as they happen.
+// picture loads, key flush and texts on the page as they happen.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +22,9 @@ class RunObserver {
   virtual void OnLoadEnd(std::string_view /*file*/) {}
   // The key flush has found the buffer empty, after throwing away `discarded` keys.
   virtual void OnKeyFlush(int /*discarded*/) {}
+  // The script has written `text` on the planar page from text row `row`
+  // and column `column` (both from 1), as it handed it to GraphicsText.
+  virtual void OnText(int /*row*/, int /*column*/, std::string_view /*text*/) {}
 };
 
 }  // namespace kn::console

@@ -5,16 +5,18 @@
 
 namespace kn::frontend {
 
+uint8_t TextCodeAt(const pc::Machine& machine, int row, int column) {
+  const int offset = (TextPageStart(machine.vga()) + (row * kTextColumns + column) * 2) &
+                     (hardware::kTextMemorySize - 1);
+  return machine.vga().text_memory()[offset];
+}
+
 std::string TextDump(const pc::Machine& machine) {
-  const auto& text = machine.vga().text_memory();
-  uint16_t page_start = TextPageStart(machine.vga());
   std::string out;
   out.reserve(kTextRows * (kTextColumns + 1));
   for (int row = 0; row < kTextRows; ++row) {
     for (int column = 0; column < kTextColumns; ++column) {
-      int offset =
-          (page_start + (row * kTextColumns + column) * 2) & (hardware::kTextMemorySize - 1);
-      AppendUtf8(kCp437ToUnicode[text[offset]], out);
+      AppendUtf8(kCp437ToUnicode[TextCodeAt(machine, row, column)], out);
     }
     out.push_back('\n');
   }

@@ -2,11 +2,15 @@
 // for people and tests that want to read a shot rather than look at it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "pc/machine.h"
 
 namespace kn::frontend {
+
+// The character code at `row`, `column` (both from 0) of the page shown.
+uint8_t TextCodeAt(const pc::Machine& machine, int row, int column);
 
 // 25 lines of 80 characters, each ending in '\n'; trailing blanks kept.
 std::string TextDump(const pc::Machine& machine);

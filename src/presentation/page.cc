@@ -120,6 +120,7 @@ class PageRunner {
     planar::GraphicsText(script_.machine, planar::kDisplay, static_cast<uint16_t>(step.row),
                          static_cast<uint16_t>(step.column), descriptor,
                          static_cast<uint16_t>(colour_base_ + step.colour_term));
+    if (script_.observer != nullptr) script_.observer->OnText(step.row, step.column, step.text);
   }
   void operator()(const Put& step) {
     pictures::PutImage(script_.machine, script_.screen.graphics_window(), step.x, step.y,

@@ -38,6 +38,10 @@ void RunListeners::OnKeyFlush(const pc::Machine& machine, int discarded) {
   for (auto& l : listeners_) l->OnKeyFlush(machine, discarded);
 }
 
+void RunListeners::OnText(const pc::Machine& machine, int row, int column, std::string_view text) {
+  for (auto& l : listeners_) l->OnText(machine, row, column, text);
+}
+
 void RunListeners::OnExit(const pc::Machine& machine, int code) {
   // Every recorder gets to finish its file, even when one of them fails.
   std::exception_ptr failure;

@@ -1,6 +1,6 @@
 // What a recorder hears of a run: every poll point, the key waits, the keys
-// typed, the script's loads and key flush, a run-time error and the end. The run driver calls these
-// at machine times; recorders read the machine's state through them.
+// typed, the script's loads, key flush and texts, a run-time error and the end. The run driver
+// calls these at machine times; recorders read the machine's state through them.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +35,9 @@ class RunListener {
   virtual void OnLoadEnd(const pc::Machine& /*machine*/, std::string_view /*file*/) {}
   // The page's key flush found the buffer empty after throwing `discarded` keys away.
   virtual void OnKeyFlush(const pc::Machine& /*machine*/, int /*discarded*/) {}
+  // The script has written `text` on the page at text row `row`, column `column`.
+  virtual void OnText(const pc::Machine& /*machine*/, int /*row*/, int /*column*/,
+                      std::string_view /*text*/) {}
   // Once, as the run leaves the machine, with the process's exit code.
   virtual void OnExit(const pc::Machine& /*machine*/, int /*code*/) {}
 };
@@ -54,6 +57,7 @@ class RunListeners : public RunListener {
   void OnLoadStart(const pc::Machine& machine, std::string_view file) override;
   void OnLoadEnd(const pc::Machine& machine, std::string_view file) override;
   void OnKeyFlush(const pc::Machine& machine, int discarded) override;
+  void OnText(const pc::Machine& machine, int row, int column, std::string_view text) override;
   void OnExit(const pc::Machine& machine, int code) override;
 
  private:
@@ -71,6 +75,9 @@ class ObserverBridge : public console::RunObserver {
   void OnLoadStart(std::string_view file) override { listener_.OnLoadStart(machine_, file); }
   void OnLoadEnd(std::string_view file) override { listener_.OnLoadEnd(machine_, file); }
   void OnKeyFlush(int discarded) override { listener_.OnKeyFlush(machine_, discarded); }
+  void OnText(int row, int column, std::string_view text) override {
+    listener_.OnText(machine_, row, column, text);
+  }
 
  private:
   const pc::Machine& machine_;
