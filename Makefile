@@ -11,7 +11,7 @@ FUZZ_PACKAGES  := clang libclang-rt-dev
 DEB_PACKAGES   := dpkg-dev file
 LINT_PACKAGES  := clang clang-tidy libbenchmark-dev
 BENCH_PACKAGES := libbenchmark-dev time xvfb xauth xdotool
-WEB_PACKAGES   := emscripten
+WEB_PACKAGES   := emscripten esbuild
 WEB_TEST_PACKAGES := chromium chromium-driver python3-selenium imagemagick
 
 JOBS ?= $(shell nproc)
@@ -84,23 +84,27 @@ test-asan: deps
 	  ctest --output-on-failure -j $(JOBS) -LE no-sanitize
 
 # The web page as static files in $(WEB_BUILD)/site: the program compiled
-# with Emscripten, the page, and the six pictures the native clip utility makes.
+# with Emscripten, the page, the six pictures the native clip utility makes,
+# and the icons the native programs draw.
 web: deps $(BUILD)/CMakeCache.txt
 	@scripts/deps.sh $(WEB_PACKAGES)
-	cmake --build $(BUILD) -j $(JOBS) --target kn_pictures_bax
+	cmake --build $(BUILD) -j $(JOBS) --target kn_pictures_bax kartolin-notes
 	emcmake cmake --preset web -B $(WEB_BUILD) -DKN_WEB_PICTURES=$(abspath $(BUILD))/bin \
-	  $(CMAKE_FLAGS)
+	  -DKN_WEB_TOOLS=$(abspath $(BUILD))/bin $(CMAKE_FLAGS)
 	cmake --build $(WEB_BUILD) -j $(JOBS)
 
 # The page on http://127.0.0.1:$(WEB_PORT)/, for this computer only.
 serve-web: web
 	$(WEB_PYTHON) scripts/serve-web.py $(WEB_BUILD)/site $(WEB_PORT)
 
-# The page in headless Chromium, compared with the headless front end.
+# The page in headless Chromium, compared with the headless front end; then
+# on an emulated phone, offline and for a screen reader (phone_test.py).
 test-web: web build
 	@scripts/deps.sh $(WEB_TEST_PACKAGES)
 	$(WEB_PYTHON) tests/web/web_test.py $(WEB_BUILD)/site $(BUILD)/bin/kartolin-notes $(BUILD)/bin \
 	  $(WEB_BUILD)/web_test
+	$(WEB_PYTHON) tests/web/phone_test.py $(WEB_BUILD)/site $(BUILD)/bin/kartolin-notes $(BUILD)/bin \
+	  $(WEB_BUILD)/phone_test $(BUILD)/bin/kartolin
 
 # Release build; Google Benchmark over the routines, the speed targets, then
 # the program as a process: headless (wall time, memory), in a window under

@@ -251,7 +251,8 @@ def main():
     root = work / "www"
     shutil.copytree(site, root / "page")
     shutil.copytree(site, root / "missing")
-    (root / "missing" / "pictures" / "T2.BAX").unlink()
+    for picture in (root / "missing" / "pictures").glob("T2-*.BAX"):  # its hashed name
+        picture.unlink()
     missing_pictures = work / "missing-pictures"
     shutil.copytree(pictures, missing_pictures, ignore=shutil.ignore_patterns("T2.BAX"))
     own_pictures = work / "own-pictures"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frontend/render.h"
+#include "frontend/screen_text.h"
 
 namespace kn::frontend::web {
 
@@ -16,8 +17,14 @@ int64_t PageNowNs();
 
 // Yields to the browser until `ms` have passed or the page has input for the
 // run, whichever comes first. The run's stack is put aside meanwhile
-// (Asyncify), so the page stays responsive and the thread idles.
-void PageSleep(double ms);
+// (Asyncify), so the page stays responsive and the thread idles. The run
+// stands at machine second `machine_s`.
+void PageSleep(double ms, double machine_s);
+
+// The page asks the run to stand still: its pause, or the tab hidden.
+bool PagePaused();
+// The run is held, or goes on again, at machine second `machine_s`.
+void PagePauseChanged(bool paused, double machine_s);
 
 // Input the page has gathered for the run, oldest first.
 struct PageInput {
@@ -42,7 +49,11 @@ void PageKeyWait();
 // machine second `now_s` is the present moment on the page.
 void PageSpeaker(double now_s, double at_s, double hz);
 
-// The program reports run-time error `number` at `address` ("SSSS:OOOO").
-void PageRuntimeError(int number, const std::string& address);
+// The program reports run-time error `number` at `address` ("SSSS:OOOO"),
+// printing `report`.
+void PageRuntimeError(int number, const std::string& address, const std::string& report);
+
+// What the screen says, once it is settled.
+void PageScreenText(const ScreenTextView& view);
 
 }  // namespace kn::frontend::web

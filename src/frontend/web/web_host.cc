@@ -33,6 +33,7 @@ WebHost::WebHost(RunDriver& driver)
 MachineTime WebHost::Idle(Machine& machine, const pc::WaitInfo& wait, bool key_wait_starts) {
   keys_sent_ = false;
   TakeInput(machine);
+  HoldWhilePaused(machine);
   RepeatKeys(machine);
   // The page hears of a wait for a key with the settled screen on show.
   PresentIfDue(machine, key_wait_starts);
@@ -47,9 +48,7 @@ MachineTime WebHost::Idle(Machine& machine, const pc::WaitInfo& wait, bool key_w
 // until the clock has caught up.
 void WebHost::Work(Machine& machine) {
   keys_sent_ = false;
-  TakeInput(machine);
-  RepeatKeys(machine);
-  PresentIfDue(machine, false);
+  Tend(machine);
   HandOverSpeaker(machine);
   int64_t due = clock_.HostAt(machine.now());
   if (due - PageNowNs() < kWorkSlackNs) return;
@@ -59,10 +58,8 @@ void WebHost::Work(Machine& machine) {
     if (std::optional<int64_t> frame = pacer_.NextPresentNs(ScreenChanged(machine))) {
       wait_ms = std::min(wait_ms, MsBetween(now, *frame));
     }
-    PageSleep(wait_ms);
-    TakeInput(machine);
-    RepeatKeys(machine);
-    PresentIfDue(machine, false);
+    PageSleep(wait_ms, hardware::ClocksToSeconds(machine.now()));
+    Tend(machine);
   }
 }
 
@@ -84,11 +81,40 @@ void WebHost::Sleep(Machine& machine, MachineTime next_event) {
     if (std::optional<int64_t> repeat = keyboard_.next_repeat_ns()) {
       wait_ms = std::min(wait_ms, MsBetween(now, *repeat));
     }
-    PageSleep(wait_ms);
+    PageSleep(wait_ms, hardware::ClocksToSeconds(machine.now()));
+    Tend(machine);
+  }
+}
+
+void WebHost::Tend(Machine& machine) {
+  TakeInput(machine);
+  HoldWhilePaused(machine);
+  RepeatKeys(machine);
+  PresentIfDue(machine, false);
+}
+
+// Machine time stands at the page's clock as the pause begins (ahead of it
+// in work, which keeps its lead) and goes on from there as it ends. The
+// keys held come up before time stands still; what is pressed meanwhile is
+// the page's, which the program never hears.
+void WebHost::HoldWhilePaused(Machine& machine) {
+  if (!PagePaused()) return;
+  const MachineTime stands_at = clock_.MachineAt(PageNowNs());
+  Send(machine, keyboard_.ReleaseAll(), nullptr);
+  paused_ = true;
+  PresentIfDue(machine, true);
+  HandOverSpeaker(machine);
+  PagePauseChanged(true, hardware::ClocksToSeconds(stands_at));
+  // An end asked for meanwhile (new pictures) goes on to the program's exit.
+  while (PagePaused() && !driver_.EndRequested()) {
+    PageSleep(kMaxSleepMs, hardware::ClocksToSeconds(stands_at));
     TakeInput(machine);
-    RepeatKeys(machine);
     PresentIfDue(machine, false);
   }
+  keyboard_.ReleaseAll();
+  paused_ = false;
+  clock_.Restart(PageNowNs(), stands_at);
+  PagePauseChanged(false, hardware::ClocksToSeconds(stands_at));
 }
 
 void WebHost::TakeInput(Machine& machine) {
@@ -114,7 +140,7 @@ void WebHost::TakeInput(Machine& machine) {
 }
 
 void WebHost::Send(Machine& machine, const std::vector<uint8_t>& bytes, const PcKey* pressed) {
-  if (bytes.empty()) return;
+  if (bytes.empty() || paused_) return;
   MachineTime at = clock_.Advance(PageNowNs(), machine.now());
   if (pressed != nullptr) {
     driver_.PressKey(pressed->name, bytes, at);
@@ -126,7 +152,7 @@ void WebHost::Send(Machine& machine, const std::vector<uint8_t>& bytes, const Pc
 
 void WebHost::RepeatKeys(Machine& machine) {
   std::vector<uint8_t> bytes = keyboard_.Repeat(PageNowNs());
-  if (bytes.empty()) return;
+  if (bytes.empty() || paused_) return;
   driver_.SendBytes(bytes, clock_.Advance(PageNowNs(), machine.now()));
   keys_sent_ = true;
 }

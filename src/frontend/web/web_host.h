@@ -6,7 +6,9 @@
 // keyboard sends them, with its typematic repeat; the screen goes to the
 // page's canvas when it has changed, at most once a display refresh, and
 // at once when a wait for a key starts; the speaker's changes go to the
-// page's Web Audio tone.
+// page's Web Audio tone. While the page is paused (its button, the Pause
+// key, the tab hidden) the run is held where it is and machine time stands
+// still, as in the window's pause.
 #pragma once
 
 #include <cstddef>
@@ -40,7 +42,10 @@ class WebHost : public RunHost {
 
  private:
   void Sleep(pc::Machine& machine, hardware::MachineTime next_event);
+  // The page's input, a pause, the key repeats and the screen, at every look.
+  void Tend(pc::Machine& machine);
   void TakeInput(pc::Machine& machine);
+  void HoldWhilePaused(pc::Machine& machine);
   void Send(pc::Machine& machine, const std::vector<uint8_t>& bytes, const PcKey* pressed);
   void RepeatKeys(pc::Machine& machine);
   void PresentIfDue(pc::Machine& machine, bool now);
@@ -56,6 +61,7 @@ class WebHost : public RunHost {
   std::vector<Rgba> pixels_;
   size_t speaker_handed_over_ = 0;
   bool keys_sent_ = false;  // during the current idle
+  bool paused_ = false;     // the program hears no keys meanwhile
 };
 
 }  // namespace kn::frontend::web

@@ -9,8 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "console/run_end.h"
 #include "frontend/real_time/real_time.h"
 #include "frontend/run/run_driver.h"
+#include "frontend/screen_text.h"
 #include "frontend/web/dom_key_map.h"
 #include "frontend/web/page_bridge.h"
 #include "frontend/web/web_host.h"
@@ -25,12 +27,20 @@ inline constexpr char kPictureFolder[] = "/pictures";
 inline constexpr int kRunFailed = -1;
 
 // The page's one recorder: it hears of a run-time error for the line below
-// the canvas.
-class ErrorToPage : public kn::frontend::RunListener {
+// the canvas, and tells the page what the screen says whenever the program
+// starts to wait for a key and as the run ends.
+class ToPage : public kn::frontend::ScreenText {
  public:
+  void OnKeyWait(const kn::pc::Machine& machine) override {
+    kn::frontend::web::PageScreenText(Now(machine));
+  }
   void OnRuntimeError(const kn::pc::Machine& /*machine*/, uint16_t number,
                       const std::string& address, std::string_view /*file*/) override {
-    kn::frontend::web::PageRuntimeError(number, address);
+    kn::frontend::web::PageRuntimeError(number, address,
+                                        kn::console::ErrorReportLine(number, address));
+  }
+  void OnExit(const kn::pc::Machine& machine, int /*code*/) override {
+    kn::frontend::web::PageScreenText(Now(machine));
   }
 };
 
@@ -60,7 +70,7 @@ EMSCRIPTEN_KEEPALIVE int kn_web_run(double ms_since_midnight) {
     settings.machine.start_tick =
         kn::frontend::TicksAtTimeOfDay(static_cast<int64_t>(ms_since_midnight));
     auto recorders = std::make_unique<kn::frontend::RunListeners>();
-    recorders->Add(std::make_unique<ErrorToPage>());
+    recorders->Add(std::make_unique<ToPage>());
     kn::frontend::RunDriver driver(settings, std::move(recorders));
     kn::frontend::web::WebHost host(driver);
     int code = driver.Run(host, kn::presentation::Run);

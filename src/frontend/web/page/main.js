@@ -1,18 +1,24 @@
 // The page: loads the program and its pictures, runs the presentation on
-// the canvas, and offers what a person expects around it (run again,
-// screenshot, full screen, pictures of their own).
+// the canvas, and offers what a person expects around it (touch keys,
+// pause, run again, a recording, screenshot, full screen, the screen as
+// text, pictures of their own, and the page offline once visited).
 //
 // Other scripts can follow a run through events on `document`:
 //   kartolin:keywait  {count}          the program waits for a key; the screen is settled
-//   kartolin:error    {number, address, explanation}   a run-time error report
+//   kartolin:error    {number, address, report, explanation}   a run-time error report
 //   kartolin:tone     {hz, start, end, heard}         a tone, in machine seconds
+//   kartolin:pause    {paused, machineSeconds}        the run stands still, or goes on
 //   kartolin:exit     {code}           the run is over (the program's exit code)
 import KartolinNotes from './kartolin-notes.js';
 import { Keyboard } from './keyboard.js';
 import { PageHost } from './host.js';
+import { Pause } from './pause.js';
 import { Pictures } from './pictures.js';
 import { Screen } from './screen.js';
+import { ScreenTextView } from './screen_text.js';
+import { kSiteFiles } from './site_files.js';
 import { Tone } from './tone.js';
+import { TouchKeys } from './touch.js';
 
 const kPictureFolder = '/pictures';
 const kMsPerDay = 86400000;
@@ -31,11 +37,16 @@ const kExplanations = {
 
 const element = (id) => document.getElementById(id);
 const status = element('status');
+const kTitle = document.title;
 
 function say(text, isError = false) {
   status.textContent = text;
   status.classList.toggle('error', isError);
+  status.classList.remove('paused');
 }
+
+// The URL of a file of the site under its content-hashed name.
+const siteUrl = (name) => kSiteFiles[name] || name;
 
 function announce(name, detail) {
   document.dispatchEvent(new CustomEvent(`kartolin:${name}`, { detail }));
@@ -49,7 +60,7 @@ function msSinceMidnight() {
 
 class Page {
   constructor() {
-    this.screen = new Screen(element('stage'), element('screen'), element('frame'));
+    this.screen = new Screen(element('picture-area'), element('screen'), element('frame'));
     this.tone = new Tone((running) => this.showSoundNote());
     this.keyWaits = 0;
     this.running = false;
@@ -58,24 +69,33 @@ class Page {
     this.host = new PageHost({
       screen: this.screen,
       tone: this.tone,
-      onKeyWait: () => announce('keywait', { count: ++this.keyWaits }),
-      onRuntimeError: (number, address) => this.runtimeError(number, address),
+      onKeyWait: () => this.keyWait(),
+      onRuntimeError: (number, address, report) => this.runtimeError(number, address, report),
       onTone: (tone) => announce('tone', tone),
+      onPause: (paused, machineSeconds) => this.pauseChanged(paused, machineSeconds),
+      onScreenText: (textScreen, lines) => this.screenText.show(textScreen, lines),
+      onFirstFrame: () => this.firstFrame(),
     });
+    this.screenText = new ScreenTextView(element('screen-text'), element('screen-text-title'),
+                                         element('screen-lines'), element('text-toggle'));
+    this.pause = new Pause(Array.from(document.querySelectorAll('button.pause')),
+                           (paused) => this.holdRun(paused));
   }
 
   async load() {
-    this.module = await KartolinNotes({ knPage: this.host });
+    this.module = await KartolinNotes({ knPage: this.host, locateFile: siteUrl });
     this.host.attach(this.module);
     const text = (pointer) => this.module.UTF8ToString(pointer);
     const files = text(this.module._kn_web_picture_files()).split(',');
     const codes = new Set(text(this.module._kn_web_key_codes()).split(','));
     this.pictures = new Pictures(this.module.FS, kPictureFolder, files);
     element('picture-names').textContent = files.join(', ');
-    await this.pictures.fetchOwn('pictures/');
+    await this.pictures.fetchOwn((file) => siteUrl(`pictures/${file}`));
 
     const canvas = element('screen');
-    new Keyboard(canvas, codes, (kind, code) => this.host.push(kind, code));
+    const send = (kind, code) => this.send(kind, code);
+    new Keyboard(canvas, codes, send);
+    new TouchKeys(element('picture-area'), element('key-bar'), send);
     // Any key or click on the page is a gesture that lets sound start.
     for (const type of ['keydown', 'pointerdown']) {
       document.addEventListener(type, () => this.tone.start(), { capture: true });
@@ -98,6 +118,7 @@ class Page {
     button('run-again', () => this.run());
     button('screenshot', () => this.saveScreenshot());
     button('fullscreen', () => this.toggleFullscreen());
+    button('record', () => this.toggleRecording());
     button('own-pictures', () => this.usePictures(() => this.pictures.restoreOwn()));
     element('picture-files').addEventListener('change', (event) => {
       this.usePictures(() => this.pictures.replace(event.target.files));
@@ -132,6 +153,8 @@ class Page {
     this.running = true;
     this.keyWaits = 0;
     this.host.reset();
+    this.screenText.clear();
+    this.pause.setRunning(true);
     element('run-again').hidden = true;
     say('Running. Keys typed on the screen go to the PC.');
     let code;
@@ -142,11 +165,15 @@ class Page {
       // The program itself broke (a trap in the wasm): nothing runs again
       // until the page is loaded anew.
       this.running = false;
+      this.pause.setRunning(false);
       say(`The program stopped with an error (${error.message || error}); reload the page.`, true);
       return;
     }
     this.running = false;
+    this.waiting = false;
+    this.pause.setRunning(false);
     announce('exit', { code });
+    if (this.recording) this.recording.runEnded();
     if (this.restart) {
       this.restart = false;
       this.error = null;
@@ -166,13 +193,79 @@ class Page {
     this.error = null;
   }
 
-  runtimeError(number, address) {
+  runtimeError(number, address, report) {
     let explanation = kExplanations[number] || `Run-time error ${number}.`;
     const missing = this.pictures.missing();
     if (number === 53 && missing.length > 0) explanation += ` Not there: ${missing.join(', ')}.`;
-    this.error = { number, address, explanation };
-    say(`Error ${number} at ${address}. ${explanation}`, true);
+    this.error = { number, address, report, explanation };
+    say(`${report}. ${explanation}`, true);
     announce('error', this.error);
+  }
+
+  // A key for the run, from the keyboard or a touch.
+  send(kind, code) {
+    this.host.push(kind, code);
+    if (kind === 'down' && this.waiting && !this.pause.paused) {
+      this.waiting = false;
+      if (!this.error) say('Running.');
+    }
+  }
+
+  // What the program waits for, in the live status line.
+  keyWait() {
+    announce('keywait', { count: ++this.keyWaits });
+    this.waiting = true;
+    if (this.error) say(`${this.error.report}. ${this.error.explanation} Waiting for a key.`, true);
+    else say('Waiting for a key.');
+  }
+
+  // The page asks the run to stand still, or to go on: the tone stops at
+  // once, whatever the run is doing.
+  holdRun(paused) {
+    if (paused) this.tone.silence();
+    this.host.hold(paused);
+  }
+
+  // The run stands still, or goes on, at machine second `machineSeconds`.
+  pauseChanged(paused, machineSeconds) {
+    document.title = paused ? `${kTitle} - paused` : kTitle;
+    if (paused) {
+      this.saidBeforePause = { text: status.textContent, error: status.classList.contains('error') };
+      status.textContent = this.pause.asked ? 'Paused: Pause goes on.' : 'Paused while the page is hidden.';
+      status.classList.add('paused');
+    } else if (this.saidBeforePause) {
+      say(this.saidBeforePause.text, this.saidBeforePause.error);
+    }
+    announce('pause', { paused, machineSeconds });
+  }
+
+  // Once the run shows its first frame, the page makes itself available
+  // offline (a service worker keeps its files), without competing with it.
+  firstFrame() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+    setTimeout(() => {
+      navigator.serviceWorker.register('sw.js').catch((error) => {
+        console.warn(`The page cannot work offline: ${error.message || error}`);
+      });
+    }, 0);
+  }
+
+  // The recording's code is loaded only when asked for.
+  async toggleRecording() {
+    if (this.recording && this.recording.active) {
+      this.recording.stop();
+      return;
+    }
+    try {
+      if (!this.recording) {
+        const { Recording } = await import('./record.js');
+        this.recording = new Recording(this.screen, this.tone, element('record'),
+                                       (text, isError) => say(text, isError));
+      }
+      this.recording.start();
+    } catch (error) {
+      say(`Recording is not available here: ${error.message || error}`, true);
+    }
   }
 
   // New pictures take effect from a fresh run: a run under way is ended

@@ -16,10 +16,11 @@ export class Pictures {
     fs.mkdir(folder);
   }
 
-  async fetchOwn(url) {
+  // `urlOf(file)`: where the site keeps the picture.
+  async fetchOwn(urlOf) {
     await Promise.all(this.files.map(async (file) => {
       try {
-        const response = await fetch(url + file);
+        const response = await fetch(urlOf(file));
         if (response.ok) this.own.set(file, new Uint8Array(await response.arrayBuffer()));
       } catch (error) {
         // Left out: the run says which.

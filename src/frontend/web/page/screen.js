@@ -1,27 +1,32 @@
 // The PC's screen on the page. The run's frame is kept at its own size in
 // #frame (720x400 for text, 640x480 for the page: what shots and the
-// screenshot button save), and shown in #screen as a 4:3 picture: the
-// largest whole multiple of 640x480 that fits the stage, or when not even
-// one fits the largest 4:3 rectangle that does. Each frame pixel is first
-// repeated a whole number of times across and down, at least as often as
-// the picture needs; when that is not the picture's size exactly, the
-// repeated frame is smoothed down to it, so that no pixel comes out a
-// column or row wider than its neighbour and only edges blend.
+// screenshot button save), and shown in #screen as the largest 4:3 picture
+// the picture area holds, in the display's own pixels, as the window's fit
+// scaling shows it. Each frame pixel is first repeated a whole number of
+// times across and down, at least as often as the picture needs; when that
+// is not the picture's size exactly, the repeated frame is smoothed down to
+// it, so that no pixel comes out a column or row wider than its neighbour
+// and only edges blend. Where a whole multiple fits exactly, the picture is
+// the repeated frame alone: crisp.
+//
+// The picture follows the area's size in device pixels, which changes with
+// the window, a rotation, a zoom or a move to a screen of another density.
 
 const kPicture = { width: 640, height: 480 };
 
-function pictureRectIn(width, height) {
-  const scale = Math.min(Math.floor(width / kPicture.width), Math.floor(height / kPicture.height));
-  if (scale >= 1) return { width: kPicture.width * scale, height: kPicture.height * scale };
+// The largest 4:3 rectangle in width x height device pixels.
+export function pictureRectIn(width, height) {
   if (width * kPicture.height > height * kPicture.width) {
-    return { width: Math.max(1, Math.floor((height * kPicture.width) / kPicture.height)), height: Math.max(1, height) };
+    return { width: Math.max(1, Math.floor((height * kPicture.width) / kPicture.height)),
+             height: Math.max(1, height) };
   }
-  return { width: Math.max(1, width), height: Math.max(1, Math.floor((width * kPicture.height) / kPicture.width)) };
+  return { width: Math.max(1, width),
+           height: Math.max(1, Math.floor((width * kPicture.height) / kPicture.width)) };
 }
 
 export class Screen {
-  constructor(stage, screen, frame) {
-    this.stage = stage;
+  constructor(area, screen, frame) {
+    this.area = area;
     this.screen = screen;
     this.frame = frame;
     this.frameContext = frame.getContext('2d');
@@ -29,10 +34,14 @@ export class Screen {
     this.scratch = document.createElement('canvas');
     this.scratchContext = this.scratch.getContext('2d');
     this.hasFrame = false;
-    new ResizeObserver(() => this.layout()).observe(stage);
+    this.observed = null;  // the area's last size: { css, device } (device may be null)
+    this.frameListeners = [];
+    this.watchArea();
     this.watchPixelRatio();
-    this.layout();
   }
+
+  // Calls `listener(frameCanvas)` after each frame from the run.
+  onFrame(listener) { this.frameListeners.push(listener); }
 
   // A frame from the run: width x height RGBA pixels.
   show(rgba, width, height) {
@@ -43,6 +52,7 @@ export class Screen {
     this.frameContext.putImageData(new ImageData(rgba, width, height), 0, 0);
     this.hasFrame = true;
     this.draw();
+    for (const listener of this.frameListeners) listener(this.frame);
   }
 
   // The frame at its own size, as a PNG.
@@ -50,10 +60,45 @@ export class Screen {
     return new Promise((resolve) => this.frame.toBlob(resolve, 'image/png'));
   }
 
+  // The area's size in device pixels: as the browser reports it
+  // (device-pixel-content-box), where that agrees with its CSS size times
+  // the pixel ratio (it lags behind a change of the ratio, and an emulated
+  // ratio leaves it out), else that product.
+  watchArea() {
+    const observer = new ResizeObserver((entries) => {
+      const entry = entries[entries.length - 1];
+      const device = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
+      this.observed = {
+        css: { width: entry.contentRect.width, height: entry.contentRect.height },
+        device: device ? { width: device.inlineSize, height: device.blockSize } : null,
+      };
+      this.layout();
+    });
+    try {
+      observer.observe(this.area, { box: 'device-pixel-content-box' });
+    } catch (error) {
+      observer.observe(this.area);
+    }
+    window.addEventListener('resize', () => this.layout());
+  }
+
+  areaPixels() {
+    const ratio = window.devicePixelRatio || 1;
+    const css = this.observed ? this.observed.css
+                              : { width: this.area.clientWidth, height: this.area.clientHeight };
+    const scaled = { width: Math.round(css.width * ratio), height: Math.round(css.height * ratio) };
+    const device = this.observed && this.observed.device;
+    if (device && Math.abs(device.width - scaled.width) <= 1 &&
+        Math.abs(device.height - scaled.height) <= 1) {
+      return device;
+    }
+    return scaled;
+  }
+
   layout() {
     const ratio = window.devicePixelRatio || 1;
-    const rect = pictureRectIn(Math.floor(this.stage.clientWidth * ratio),
-                               Math.floor(this.stage.clientHeight * ratio));
+    const pixels = this.areaPixels();
+    const rect = pictureRectIn(pixels.width, pixels.height);
     if (this.screen.width !== rect.width || this.screen.height !== rect.height) {
       this.screen.width = rect.width;
       this.screen.height = rect.height;
@@ -86,7 +131,8 @@ export class Screen {
     context.drawImage(this.scratch, 0, 0, target.width, target.height);
   }
 
-  // The page moved to a screen of another pixel density, or was zoomed.
+  // The page moved to a screen of another pixel density, or was zoomed,
+  // which need not change the area's size.
   watchPixelRatio() {
     const query = window.matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
     query.addEventListener('change', () => {

@@ -79,6 +79,30 @@ export class Tone {
     this.anchor = { machine: now, audio: target };
   }
 
+  // Where the tones go: the speakers, and a recording that listens.
+  output() {
+    if (!this.bus) {
+      this.bus = this.context.createGain();
+      this.bus.connect(this.context.destination);
+    }
+    return this.bus;
+  }
+
+  // The tones as a MediaStream for a recording; null without Web Audio.
+  recordingStream() {
+    if (!this.context) return null;
+    const destination = this.context.createMediaStreamDestination();
+    this.output().connect(destination);
+    return destination.stream;
+  }
+
+  // The page pauses or is hidden: the tone sounding (or about to) stops now.
+  silence() {
+    if (!this.running || this.voice === null) return;
+    this.stopVoice(this.voice, this.context.currentTime);
+    this.voice = null;
+  }
+
   // The odd harmonics of a square wave of amplitude 1, below the top.
   waveFor(hz) {
     const top = Math.min(kHighestHarmonicHz, this.context.sampleRate / 2);
@@ -102,7 +126,7 @@ export class Tone {
     oscillator.frequency.setValueAtTime(hz, time);
     gain.gain.setValueAtTime(0, time);
     gain.gain.linearRampToValueAtTime(kLevel, time + kRampSeconds);
-    oscillator.connect(gain).connect(this.context.destination);
+    oscillator.connect(gain).connect(this.output());
     oscillator.start(time);
     return { oscillator, gain, hz, start: time };
   }
