@@ -39,7 +39,14 @@ MachineTime WebHost::Idle(Machine& machine, const pc::WaitInfo& wait, bool key_w
   PresentIfDue(machine, key_wait_starts);
   if (key_wait_starts) PageKeyWait();
   HandOverSpeaker(machine);
-  if (!IsFirstLook(wait)) Sleep(machine, wait.next_event);
+  if (IsFirstLook(wait)) return clock_.Advance(PageNowNs(), machine.now());
+  // Nothing to see or hear depends on the ticks: asleep until something
+  // happens, and the ticks come all at once then, as in the window.
+  if (TicksCanWait(machine, wait, driver_.key_wait())) {
+    Sleep(machine, hardware::kNever);
+    return clock_.CatchUp(PageNowNs(), machine.now());
+  }
+  Sleep(machine, wait.next_event);
   return clock_.Advance(PageNowNs(), machine.now());
 }
 

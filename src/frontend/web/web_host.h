@@ -2,7 +2,9 @@
 // asleep in the browser's event loop until the next interrupt falls due or
 // the page has input (Asyncify puts the run's stack aside meanwhile, so the
 // page's thread idles instead of spinning), and the program's work held
-// back to the clock the same way, once it is a frame's time ahead. Keys go to the machine as a PC
+// back to the clock the same way, once it is a frame's time ahead. At a
+// wait for a key where no tick matters (TicksCanWait) it sleeps until the
+// page has input, and the ticks come all at once then. Keys go to the machine as a PC
 // keyboard sends them, with its typematic repeat; the screen goes to the
 // page's canvas when it has changed, at most once a display refresh, and
 // at once when a wait for a key starts; the speaker's changes go to the

@@ -13,7 +13,7 @@ import KartolinNotes from './kartolin-notes.js';
 import { Keyboard } from './keyboard.js';
 import { PageHost } from './host.js';
 import { Pause } from './pause.js';
-import { Pictures } from './pictures.js';
+import { Pictures, fetchPictures } from './pictures.js';
 import { Screen } from './screen.js';
 import { ScreenTextView } from './screen_text.js';
 import { kSiteFiles } from './site_files.js';
@@ -83,6 +83,10 @@ class Page {
   }
 
   async load() {
+    // The pictures come in while the program compiles.
+    const ownPictures = fetchPictures(Object.entries(kSiteFiles)
+      .filter(([name]) => name.startsWith('pictures/'))
+      .map(([name, url]) => [name.slice('pictures/'.length), url]));
     this.module = await KartolinNotes({ knPage: this.host, locateFile: siteUrl });
     this.host.attach(this.module);
     const text = (pointer) => this.module.UTF8ToString(pointer);
@@ -90,7 +94,7 @@ class Page {
     const codes = new Set(text(this.module._kn_web_key_codes()).split(','));
     this.pictures = new Pictures(this.module.FS, kPictureFolder, files);
     element('picture-names').textContent = files.join(', ');
-    await this.pictures.fetchOwn((file) => siteUrl(`pictures/${file}`));
+    this.pictures.takeOwn(await ownPictures);
 
     const canvas = element('screen');
     const send = (kind, code) => this.send(kind, code);
@@ -239,9 +243,14 @@ class Page {
     announce('pause', { paused, machineSeconds });
   }
 
-  // Once the run shows its first frame, the page makes itself available
-  // offline (a service worker keeps its files), without competing with it.
+  // Once the run shows its first frame, the page makes its sound ready and
+  // itself available offline (a service worker keeps its files), neither
+  // of which the first frame waits for.
   firstFrame() {
+    setTimeout(() => {
+      this.tone.open();
+      this.showSoundNote();
+    }, 0);
     if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
     setTimeout(() => {
       navigator.serviceWorker.register('sw.js').catch((error) => {

@@ -6,6 +6,21 @@
 // Larger than any BSAVE file: the rest would never be read.
 const kMaxPictureBytes = 1 << 20;
 
+// The page's own pictures, file -> bytes, fetched from `urls` (file -> URL)
+// as early as the page starts.
+export async function fetchPictures(urls) {
+  const own = new Map();
+  await Promise.all(Array.from(urls, async ([file, url]) => {
+    try {
+      const response = await fetch(url);
+      if (response.ok) own.set(file, new Uint8Array(await response.arrayBuffer()));
+    } catch (error) {
+      // Left out: the run says which.
+    }
+  }));
+  return own;
+}
+
 export class Pictures {
   constructor(fs, folder, files) {
     this.fs = fs;
@@ -16,16 +31,9 @@ export class Pictures {
     fs.mkdir(folder);
   }
 
-  // `urlOf(file)`: where the site keeps the picture.
-  async fetchOwn(urlOf) {
-    await Promise.all(this.files.map(async (file) => {
-      try {
-        const response = await fetch(urlOf(file));
-        if (response.ok) this.own.set(file, new Uint8Array(await response.arrayBuffer()));
-      } catch (error) {
-        // Left out: the run says which.
-      }
-    }));
+  // The page's own pictures, as fetchPictures got them.
+  takeOwn(own) {
+    this.own = own;
     this.lay();
   }
 

@@ -11,7 +11,14 @@ const kPrefix = 'kartolin-notes-';
 const kCache = kPrefix + kVersion;
 
 self.addEventListener('install', (event) => {
+  // Where the browser can (static routing), what the cache has is answered
+  // without starting this worker at all: a warm load gains its start-up.
+  const routes = event.addRoutes ? event.addRoutes([{
+    condition: { urlPattern: new URLPattern({ pathname: `${new URL(self.registration.scope).pathname}*` }) },
+    source: 'cache',
+  }]).catch(() => {}) : Promise.resolve();
   event.waitUntil((async () => {
+    await routes;
     const cache = await caches.open(kCache);
     // Past the browser's own cache: the files as the server has them now.
     await cache.addAll(kFiles.map((file) => new Request(file, { cache: 'no-cache' })));

@@ -28,6 +28,14 @@ export class Tone {
     this.anchor = null;  // { machine, audio }: machine second `machine` plays at audio second `audio`
     this.voice = null;   // the tone sounding: { oscillator, gain, hz, start }
     this.waves = new Map();
+    this.opened = false;
+  }
+
+  // Makes the audio context, which takes tens of milliseconds: once the
+  // page has shown its first frame, or at the first gesture.
+  open() {
+    if (this.opened) return;
+    this.opened = true;
     try {
       this.context = new AudioContext();
       this.context.addEventListener('statechange', () => this.onRunningChange(this.running));
@@ -36,11 +44,12 @@ export class Tone {
     }
   }
 
-  get available() { return this.context !== null; }
+  get available() { return !this.opened || this.context !== null; }
   get running() { return this.context !== null && this.context.state === 'running'; }
 
   // A person's gesture: the moment browsers let sound start.
   start() {
+    this.open();
     if (this.context && this.context.state === 'suspended') this.context.resume();
   }
 
