@@ -141,8 +141,8 @@ int RunInWindow(const Options& options, const Program& program) {
   std::unique_ptr<AudioOutput> audio = OpenAudio(options);
   RunDriver driver(SettingsOf(options), std::move(recorders));
   SignalWaker waker(driver.stop_signal_fd());
-  std::optional<KeyScript> script;
-  if (options.keys) script.emplace(options.keys);
+  // Without a list, only what the person types.
+  KeyScript script(options.keys.value_or(std::vector<ScriptedKey>{}));
   WindowHost host(driver, {*window, audio.get(), capture_keys, std::move(script)});
   return driver.Run(host, program);
 }
