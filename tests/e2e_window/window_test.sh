@@ -92,13 +92,13 @@ if [ "${#shots[@]}" -lt 1 ]; then
   exit 1
 fi
 
-# Starts a window run in $work/$1 with the remaining arguments; sets run_pid
-# and window.
+# Starts a window run in $work/$1 with the remaining arguments, on the
+# pictures of $run_pictures (by default the build's); sets run_pid and window.
 start_run() {
   local dir="$work/$1"
   shift
   mkdir -p "$dir"
-  (cd "$dir" && exec "$program" --dir "$pictures" "$@" >stdout.txt 2>stderr.txt) &
+  (cd "$dir" && exec "$program" --dir "${run_pictures:-$pictures}" "$@" >stdout.txt 2>stderr.txt) &
   run_pid=$!
   window=$(timeout "$kAppear" xdotool search --sync --name "$kTitle" 2>/dev/null | head -1)
   if [ -z "$window" ]; then
@@ -427,6 +427,59 @@ if start_run no-sound; then
     [ "$lines" -eq 1 ] || fail "no sound device: not one warning line: $(cat "$run_dir/stderr.txt")"
 fi
 unset SDL_AUDIODRIVER
+
+# 10. A run-time error: its explanation, which a program started from a
+#     menu has no terminal to show, is in the title bar while the program
+#     waits at its closing prompt; a key then ends the run with 255.
+mkdir -p "$work/no-pictures"
+run_pictures=$work/no-pictures
+if start_run runtime-error --mute; then
+  expect_title "KARTOLIN NOTES - run-time error 53 (file not found): T1.BAX in $work/no-pictures ("
+  type_key space
+  expect_exit 255
+fi
+unset run_pictures
+
+# 9. A run recorded and played again: what the person typed (a Shift held
+#    long enough to repeat, a key held through the animation, the window's
+#    own keys between them), written by --record-keys, played headless
+#    with --keys, gives the same log, GIF, WAV and shots, byte for byte.
+if start_run record --mute --start-tick 1000 --record-keys keys.txt --log run.log --gif run.gif \
+  --wav run.wav --shots shots; then
+  if wait_for_screen "${shots[0]}" screen-1; then
+    # Shift, a key to the title's gate, held long enough to repeat while
+    # the page is drawn.
+    xdotool windowfocus --sync "$window" keydown shift
+    sleep 1
+    xdotool keyup shift
+    if wait_for_screen "${shots[1]}" screen-2; then
+      type_key ctrl+F5
+      type_key alt+Pause
+      expect_title paused
+      type_key alt+Pause
+      expect_title_without paused
+      # The first Right starts the grape; its repeats end the closing pause.
+      xdotool windowfocus --sync "$window" keydown Right
+      sleep 1
+      xdotool keyup Right
+    fi
+  fi
+  expect_exit 0
+  entries=$(tr ',' '\n' <"$run_dir/keys.txt" | wc -l)
+  tr ',' '\n' <"$run_dir/keys.txt" | grep -q ':+LShift$' ||
+    fail "--record-keys: no Shift held down in $(cat "$run_dir/keys.txt")"
+  repeats=$(tr ',' '\n' <"$run_dir/keys.txt" | grep -c ':+LShift$')
+  [ "$repeats" -ge 3 ] || fail "--record-keys: Shift held for a second did not repeat ($repeats)"
+  (cd "$run_dir" && "$program" --headless --dir "$pictures" --start-tick 1000 \
+    --keys "$(cat keys.txt)" --log replay.log --gif replay.gif --wav replay.wav \
+    --shots replay-shots >replay.out 2>&1) || fail "the replay failed: $(cat "$run_dir/replay.out")"
+  for kind in log gif wav; do
+    cmp -s "$run_dir/run.$kind" "$run_dir/replay.$kind" ||
+      fail "the replay of $entries recorded keys gives another $kind"
+  done
+  diff -r "$run_dir/shots" "$run_dir/replay-shots" >/dev/null ||
+    fail "the replay of $entries recorded keys gives other shots"
+fi
 
 # 8. The program's work takes its time on the screen: at a thirtieth of the
 #    period PC's pace the loads take some ten seconds and the page as many,

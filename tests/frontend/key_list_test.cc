@@ -67,15 +67,24 @@ TEST(KeyListTest, RejectsBadListsNamingTheEntry) {
       {",Esc", "key list entry 1 is empty"},
       {"Esc, ,Enter", "key list entry 2 is empty"},
       {"@-5:Esc", "key list entry 1 '@-5:Esc': negative tick '-5'"},
-      {"@x:Esc", "key list entry 1 '@x:Esc': bad tick 'x', expected a number of ticks such as 36 or 36.5"},
-      {"@+5:Esc", "key list entry 1 '@+5:Esc': bad tick '+5', expected a number of ticks such as 36 or 36.5"},
-      {"@5 :Esc", "key list entry 1 '@5 :Esc': bad tick '5 ', expected a number of ticks such as 36 or 36.5"},
-      {"@1.:Esc", "key list entry 1 '@1.:Esc': bad tick '1.', expected a number of ticks such as 36 or 36.5"},
-      {"@.5:Esc", "key list entry 1 '@.5:Esc': bad tick '.5', expected a number of ticks such as 36 or 36.5"},
-      {"@1.0000000001:Esc", "key list entry 1 '@1.0000000001:Esc': tick '1.0000000001' has more than 9 decimals"},
-      {"@1573040.00001:Esc", "key list entry 1 '@1573040.00001:Esc': tick too large, at most 1573040 (a day)"},
-      {"+Esc", "key list entry 1 '+Esc': a key goes down or up by itself only at a time: '@TICK:+NAME'"},
-      {"-Esc", "key list entry 1 '-Esc': a key goes down or up by itself only at a time: '@TICK:-NAME'"},
+      {"@x:Esc",
+       "key list entry 1 '@x:Esc': bad tick 'x', expected a number of ticks such as 36 or 36.5"},
+      {"@+5:Esc",
+       "key list entry 1 '@+5:Esc': bad tick '+5', expected a number of ticks such as 36 or 36.5"},
+      {"@5 :Esc",
+       "key list entry 1 '@5 :Esc': bad tick '5 ', expected a number of ticks such as 36 or 36.5"},
+      {"@1.:Esc",
+       "key list entry 1 '@1.:Esc': bad tick '1.', expected a number of ticks such as 36 or 36.5"},
+      {"@.5:Esc",
+       "key list entry 1 '@.5:Esc': bad tick '.5', expected a number of ticks such as 36 or 36.5"},
+      {"@1.0000000001:Esc",
+       "key list entry 1 '@1.0000000001:Esc': tick '1.0000000001' has more than 9 decimals"},
+      {"@1573040.00001:Esc",
+       "key list entry 1 '@1573040.00001:Esc': tick too large, at most 1573040 (a day)"},
+      {"+Esc",
+       "key list entry 1 '+Esc': a key goes down or up by itself only at a time: '@TICK:+NAME'"},
+      {"-Esc",
+       "key list entry 1 '-Esc': a key goes down or up by itself only at a time: '@TICK:-NAME'"},
       {"@5:+", "key list entry 1 '@5:+': missing key name"},
       {"@:Esc", "key list entry 1 '@:Esc': missing tick after '@'"},
       {"@5Esc", "key list entry 1 '@5Esc': expected '@TICK:NAME'"},
@@ -113,9 +122,8 @@ TEST(KeyListTest, TimesToTheClockAndKeysDownAndUp) {
     KeyMotion motion;
     hardware::MachineTime at;
   } expected[] = {
-      {"LShift", KeyMotion::kDown, 36 * 65536 + 32768},
-      {"A", KeyMotion::kDown, 36 * 65536 + 16384},
-      {"A", KeyMotion::kUp, 36 * 65536 + 65535},  // .99999 is 65535.3 clocks
+      {"LShift", KeyMotion::kDown, 36 * 65536 + 32768}, {"A", KeyMotion::kDown, 36 * 65536 + 16384},
+      {"A", KeyMotion::kUp, 36 * 65536 + 65535},   // .99999 is 65535.3 clocks
       {"LShift", KeyMotion::kUp, 37 * 65536 + 1},  // one clock is .0000152587890625
       {"Esc", KeyMotion::kTap, 2 * 65536 + 6554},  // 6553.6 clocks, rounded
   };

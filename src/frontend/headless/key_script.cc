@@ -41,8 +41,9 @@ ScriptedKey KeyScript::TakeTimed() {
 }
 
 void KeyScript::AddTimed(ScriptedKey key) {
-  auto after = std::upper_bound(timed_.begin(), timed_.end(), *key.at,
-                                [](hardware::MachineTime at, const ScriptedKey& k) { return at < *k.at; });
+  auto after =
+      std::upper_bound(timed_.begin(), timed_.end(), *key.at,
+                       [](hardware::MachineTime at, const ScriptedKey& k) { return at < *k.at; });
   timed_.insert(after, std::move(key));
 }
 

@@ -26,7 +26,8 @@ void HostKeyboard::Flush(int64_t now_ns, bool with_chords, KeyOutcome& outcome) 
       kept.push_back(modifier);
       continue;
     }
-    outcome.sends.push_back({modifier.key, KeyMotion::kDown, keyboard_.Press(*modifier.key, now_ns)});
+    outcome.sends.push_back(
+        {modifier.key, KeyMotion::kDown, keyboard_.Press(*modifier.key, now_ns)});
   }
   held_back_ = std::move(kept);
 }

@@ -120,11 +120,13 @@ hardware::MachineTime ParseTime(size_t index, std::string_view entry, std::strin
   };
   if (whole.empty() || !all_digits(whole) || !all_digits(fraction) ||
       (point != std::string_view::npos && fraction.empty())) {
-    Fail(index, entry, "bad tick " + Quote(text) + ", expected a number of ticks such as 36 or 36.5");
+    Fail(index, entry,
+         "bad tick " + Quote(text) + ", expected a number of ticks such as 36 or 36.5");
   }
   if (fraction.size() > static_cast<size_t>(kMaxTickDecimals)) {
-    Fail(index, entry,
-         "tick " + Quote(text) + " has more than " + std::to_string(kMaxTickDecimals) + " decimals");
+    Fail(
+        index, entry,
+        "tick " + Quote(text) + " has more than " + std::to_string(kMaxTickDecimals) + " decimals");
   }
   const std::string too_large =
       "tick too large, at most " + std::to_string(kMaxKeyTick) + " (a day)";
@@ -159,8 +161,9 @@ ScriptedKey ParseEntry(size_t index, std::string_view entry) {
       rest.remove_prefix(1);
     }
   } else if (rest.front() == '+' || rest.front() == '-') {
-    Fail(index, entry, "a key goes down or up by itself only at a time: '@TICK:" +
-                           std::string(1, rest.front()) + "NAME'");
+    Fail(index, entry,
+         "a key goes down or up by itself only at a time: '@TICK:" + std::string(1, rest.front()) +
+             "NAME'");
   }
   size_t name_length = std::find_if_not(rest.begin(), rest.end(), IsNameChar) - rest.begin();
   std::string_view name = rest.substr(0, name_length);
@@ -242,9 +245,9 @@ std::string FormatKeyTime(hardware::MachineTime time) {
 }
 
 std::string KeyListEntry(std::string_view name, KeyMotion motion, hardware::MachineTime at) {
-  const char* sign = motion == KeyMotion::kUp                              ? "-"
+  const char* sign = motion == KeyMotion::kUp                                     ? "-"
                      : motion == KeyMotion::kDown || motion == KeyMotion::kRepeat ? "+"
-                                                                                 : "";
+                                                                                  : "";
   return "@" + FormatKeyTime(at) + ":" + sign + std::string(name);
 }
 

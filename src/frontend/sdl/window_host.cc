@@ -221,7 +221,8 @@ void WindowHost::Act(Machine& machine, HostAction action) {
       // At the machine's next idle once its time has caught up with the
       // host's (after a sleep through ticks it may stand well behind).
       deferred_.push_back(action);
-      deferred_at_ = MachineNow(machine);
+      // While paused machine time stands still: at once.
+      deferred_at_ = paused_ ? machine.now() : MachineNow(machine);
       woken_ = true;
       break;
     case HostAction::kScaling:
@@ -318,6 +319,16 @@ void WindowHost::UpdateAudio(Machine& machine) {
   audio_->Update(machine.speaker(), clock_.MachineAt(now), now);
 }
 
+void WindowHost::ShowNotice(std::string notice) {
+  // ASCII, as the title must be: a folder's other letters become '?'.
+  for (char& c : notice) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte >= 0x7F) c = '?';
+  }
+  notice_ = std::move(notice);
+  ShowTitle();
+}
+
 void WindowHost::ShowTitle() {
   std::string state;
   if (paused_) state = "paused";
@@ -329,6 +340,7 @@ void WindowHost::ShowTitle() {
     if (captures_.recording_video()) state += " GIF";
   }
   std::string title = kWindowTitle;
+  if (!notice_.empty()) title += kTitleSeparator + notice_;
   if (!state.empty()) title += kTitleSeparator + state;
   title += kTitleSeparator + HostKeysTitle();
   window_.SetTitle(title);

@@ -31,6 +31,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "frontend/captures.h"
@@ -69,6 +70,12 @@ class WindowHost : public RunHost {
   hardware::MachineTime Idle(pc::Machine& machine, const pc::WaitInfo& wait,
                              bool key_wait_starts) override;
   void Work(pc::Machine& machine) override;
+
+  // What the person must know that the screen does not say (a run-time
+  // error's meaning, file and folder, which a program started from a menu
+  // has no terminal to show), in the title bar from now on, after the
+  // window's name.
+  void ShowNotice(std::string notice);
 
  private:
   // Sleeps until host time `deadline_ns`, a key, or something the window
@@ -119,6 +126,7 @@ class WindowHost : public RunHost {
   bool woken_ = false;      // an action waits for the next idle
   std::vector<HostAction> deferred_;
   bool paused_ = false;
+  std::string notice_;
   // While the machine catches up with the ticks of a sleep at a wait for a
   // key, up to this time, the host's clock is followed as it is, however far
   // ahead (elsewhere a host that stood still does not make the machine race
