@@ -32,14 +32,11 @@ done
 rm -rf "$work"
 mkdir -p "$work/runtime" "$work/photos"
 chmod 700 "$work/runtime"
-failures=0
 weston_pid=
 run_pid=
-
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+run_dir=$work/run
+# shellcheck source=../e2e_window/screens.sh
+source "$(dirname "$0")/../e2e_window/screens.sh"
 
 cleanup() {
   [ -n "$run_pid" ] && kill "$run_pid" 2>/dev/null
@@ -90,43 +87,14 @@ type_key() {
   sleep 0.1
 }
 
-# The output as a PNG at $1.
+# The output as a PNG at $1: a Wayland client may photograph no other
+# window, but Weston started with --debug photographs its output.
 photograph() {
   rm -f "$work/photos"/*.png
   (cd "$work/photos" && weston-screenshooter >/dev/null 2>&1)
   local taken
   taken=$(ls "$work/photos"/*.png 2>/dev/null | head -1)
   [ -n "$taken" ] && mv "$taken" "$1"
-}
-
-# The pixels of photograph $1 that differ from shot $2: the 4:3 picture in
-# the middle of the output, brought to the shot's size.
-difference() {
-  local picture=$1 shot=$2 w h fw fh k pw ph
-  read -r w h <<<"$(identify -format '%w %h' "$picture" 2>/dev/null)" || { echo 999999; return; }
-  [ -n "${w:-}" ] || { echo 999999; return; }
-  read -r fw fh <<<"$(identify -format '%w %h' "$shot")"
-  k=$((w / 640 < h / 480 ? w / 640 : h / 480))
-  pw=$((640 * k)) ph=$((480 * k))
-  convert "$picture" -crop "${pw}x${ph}+$(((w - pw) / 2))+$(((h - ph) / 2))" +repage \
-    -sample "${fw}x${fh}!" "$picture.small.png"
-  compare -metric AE -fuzz 10% "$picture.small.png" "$shot" null: 2>&1 | cut -d' ' -f1
-}
-
-wait_for_screen() {
-  local shot=$1 name=$2 deadline=$((SECONDS + kScreen)) diff=
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    if ! kill -0 "$run_pid" 2>/dev/null; then
-      fail "the run ended while waiting for $(basename "$shot")"
-      return 1
-    fi
-    photograph "$work/$name.png"
-    diff=$(difference "$work/$name.png" "$shot")
-    if [ "${diff%.*}" -le "$kMaxDiff" ] 2>/dev/null; then return 0; fi
-    sleep 0.3
-  done
-  fail "the output did not show $(basename "$shot") within $kScreen s ($diff pixels differ, see $name.png)"
-  return 1
 }
 
 expect_exit() {
@@ -146,17 +114,17 @@ expect_exit() {
 # screen (which under the kiosk shell the window is already) leave it
 # waiting; Space passes its gate, Space at the page drops the grape, and the
 # run ends by itself.
-mkdir -p "$work/run"
-(cd "$work/run" && exec "$program" --dir "$pictures" --mute --log run.log >stdout.txt 2>stderr.txt) &
+mkdir -p "$run_dir"
+(cd "$run_dir" && exec "$program" --dir "$pictures" --mute --log run.log >stdout.txt 2>stderr.txt) &
 run_pid=$!
 if wait_for_screen "${shots[0]}" title; then
   type_key ctrl+F5
   deadline=$((SECONDS + kScreen))
-  while [ ! -f "$work/run/kartolin-notes-001.png" ] && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.2; done
+  while [ ! -f "$run_dir/kartolin-notes-001.png" ] && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.2; done
   sleep 0.5
-  if [ ! -f "$work/run/kartolin-notes-001.png" ]; then
+  if [ ! -f "$run_dir/kartolin-notes-001.png" ]; then
     fail "Ctrl+F5 saved no kartolin-notes-001.png"
-  elif [ "$(compare -metric AE "$work/run/kartolin-notes-001.png" "${shots[0]}" null: 2>&1)" != 0 ]; then
+  elif [ "$(compare -metric AE "$run_dir/kartolin-notes-001.png" "${shots[0]}" null: 2>&1)" != 0 ]; then
     fail "the Ctrl+F5 picture is not the shot of the same screen"
   fi
   type_key alt+Return
@@ -166,13 +134,13 @@ if wait_for_screen "${shots[0]}" title; then
     type_key space
 fi
 expect_exit 0
-[ "$(grep -c '"event":"key","name":"Space"' "$work/run/run.log" 2>/dev/null)" -eq 2 ] ||
-  fail "the log does not show the two Space keys: $(cat "$work/run/run.log")"
-tail -1 "$work/run/run.log" | grep -q '"event":"exit","code":0}' ||
+[ "$(grep -c '"event":"key","name":"Space"' "$run_dir/run.log" 2>/dev/null)" -eq 2 ] ||
+  fail "the log does not show the two Space keys: $(cat "$run_dir/run.log")"
+tail -1 "$run_dir/run.log" | grep -q '"event":"exit","code":0}' ||
   fail "the log does not end with exit code 0"
 if grep -v -e '^No plugins found' -e '^Couldn.t open plugin directory' -e 'saved the screen' \
-  "$work/run/stderr.txt" | grep -q .; then
-  fail "unexpected messages: $(cat "$work/run/stderr.txt")"
+  "$run_dir/stderr.txt" | grep -q .; then
+  fail "unexpected messages: $(cat "$run_dir/stderr.txt")"
 fi
 
 if [ "$failures" -ne 0 ]; then
