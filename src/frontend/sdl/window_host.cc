@@ -112,9 +112,12 @@ void WindowHost::WaitForEvent(Machine& machine, int64_t wake_ns) {
 void WindowHost::Sleep(Machine& machine, int64_t deadline_ns) {
   for (;;) {
     driver_.ThrowIfEndRequested();
-    // A key sent is an interrupt due now; an action waits for machine time
-    // to catch up first.
-    if (keys_sent_ || woken_ || HostNowNs() >= deadline_ns) return;
+    // A key typed, or one whose time has come, is an interrupt due now; an
+    // action waits for machine time to catch up first.
+    const int64_t now = HostNowNs();
+    if (keys_sent_ || woken_ || now >= deadline_ns || clock_.HostAt(script_.next_timed()) <= now) {
+      return;
+    }
     WaitForEvent(machine, NextWakeNs(machine, deadline_ns));
     Tend(machine);
   }
