@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Photographs the web page in headless Chromium at the illustrated page's
-wait for a key, for the README.
+wait for a key, for the README: in a desktop browser's window, or with
+--phone on an emulated phone (390x844 CSS pixels at 2 device pixels each,
+touch only: the picture tapped for Space).
 
-    make-web-screenshot.py SITE_DIR OUT.png
+    make-web-screenshot.py SITE_DIR OUT.png [--phone]
 """
 import importlib.util
 import os
@@ -13,17 +15,18 @@ from pathlib import Path
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
-from selenium.webdriver.common.action_chains import ActionChains
-from selenium.webdriver.common.by import By
-from selenium.webdriver.common.keys import Keys
 
 WINDOW_SIZE = "1000,860"
+PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 2, "mobile": True,
+         "screenOrientation": {"type": "portraitPrimary", "angle": 0}}
 
 
 def main():
-    if len(sys.argv) != 3:
+    args = [a for a in sys.argv[1:] if a != "--phone"]
+    phone = "--phone" in sys.argv[1:]
+    if len(args) != 2:
         sys.exit(__doc__.strip())
-    site, out = sys.argv[1], sys.argv[2]
+    site, out = args
     path = Path(__file__).resolve().parent / "serve-web.py"
     spec = importlib.util.spec_from_file_location("serve_web", path)
     serve = importlib.util.module_from_spec(spec)
@@ -39,8 +42,12 @@ def main():
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")
     driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    cdp = driver.execute_cdp_cmd
     try:
-        driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": (
+        if phone:
+            cdp("Emulation.setDeviceMetricsOverride", PHONE)
+            cdp("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+        cdp("Page.addScriptToEvaluateOnNewDocument", {"source": (
             "window.__waits = 0;"
             "document.addEventListener('kartolin:keywait', () => ++window.__waits);")})
         driver.get(f"http://127.0.0.1:{server.server_address[1]}/")
@@ -51,8 +58,19 @@ def main():
                     sys.exit(f"no wait for a key number {count}")
                 time.sleep(0.05)
             if count == 1:
-                ActionChains(driver).send_keys_to_element(
-                    driver.find_element(By.ID, "screen"), Keys.SPACE).perform()
+                box = driver.execute_script(
+                    "return document.getElementById('screen').getBoundingClientRect().toJSON()")
+                if phone:
+                    point = {"x": box["x"] + box["width"] / 2, "y": box["y"] + box["height"] / 2}
+                    cdp("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [point]})
+                    cdp("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+                else:
+                    for kind in ("keyDown", "keyUp"):
+                        cdp("Input.dispatchKeyEvent", {"type": kind, "code": "Space", "key": " ",
+                                                       "windowsVirtualKeyCode": 32})
+        # No focus ring around the picture.
+        driver.execute_script("document.activeElement.blur()")
+        time.sleep(0.2)
         driver.save_screenshot(out)
     finally:
         driver.quit()
