@@ -3,10 +3,10 @@
 #include <stdexcept>
 
 #include "firmware/bios_video.h"
+#include "formats/picture_format.h"
 #include "frontend/headless/key_script.h"
 #include "frontend/headless/virtual_host.h"
 #include "frontend/run/run_driver.h"
-#include "pictures/picture_format.h"
 #include "presentation/run.h"
 
 namespace kn::bench {

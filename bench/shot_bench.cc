@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "frontend/png_file.h"
 #include "frontend/render.h"
+#include "png/palette_png.h"
 
 namespace kn::bench {
 namespace {

@@ -6,10 +6,10 @@
 #include <span>
 #include <vector>
 
+#include "formats/picture_format.h"
 #include "fuzz_check.h"
 #include "kartolin/bsave_picture.h"
 #include "kartolin/error.h"
-#include "pictures/picture_format.h"
 
 namespace kn::fuzz {
 namespace {

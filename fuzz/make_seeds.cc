@@ -18,13 +18,13 @@
 #include <vector>
 
 #include "files/output_file.h"
+#include "formats/picture_format.h"
 #include "frontend/keys/pc_keys.h"
 #include "kartolin/file_io.h"
 #include "kartolin/image.h"
 #include "kartolin/page_palette.h"
 #include "kartolin/png_reader.h"
 #include "kartolin/png_writer.h"
-#include "pictures/picture_format.h"
 
 namespace kn::fuzz {
 namespace {

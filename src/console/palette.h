@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "hardware/colour.h"
+#include "formats/colour.h"
 
 namespace kn::console {
 

@@ -7,9 +7,9 @@
 #include <span>
 
 #include "firmware/bios_data_area.h"
+#include "formats/colour.h"
 #include "hardware/address.h"
 #include "hardware/board.h"
-#include "hardware/colour.h"
 
 namespace kn::firmware {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "firmware/bios_data_area.h"
-#include "firmware/dos_name.h"
 #include "firmware/service_costs.h"
+#include "formats/dos_name.h"
 
 namespace kn::firmware {
 namespace {

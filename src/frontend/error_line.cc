@@ -10,7 +10,7 @@
 
 #include "errors/runtime_error.h"
 #include "files/system_reason.h"
-#include "firmware/dos_name.h"
+#include "formats/dos_name.h"
 #include "frontend/run/messages.h"
 
 namespace kn::frontend {

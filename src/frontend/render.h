@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <span>
 
-#include "hardware/colour.h"
+#include "formats/colour.h"
 #include "hardware/vga_changes.h"
 #include "pc/machine.h"
 

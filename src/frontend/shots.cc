@@ -9,9 +9,9 @@
 #include "files/file_error.h"
 #include "files/output_file.h"
 #include "files/system_reason.h"
-#include "frontend/png_file.h"
 #include "frontend/render.h"
 #include "frontend/text_dump.h"
+#include "png/palette_png.h"
 
 namespace kn::frontend {
 namespace {

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "hardware/colour.h"
+#include "formats/colour.h"
 #include "hardware/vga_changes.h"
 #include "hardware/vga_trace.h"
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "formats/picture_format.h"
 #include "kartolin/error.h"
-#include "pictures/picture_format.h"
 
 namespace kn::kartolin {
 namespace {

@@ -5,11 +5,11 @@
 
 #include "files/file_error.h"
 #include "files/system_reason.h"
-#include "firmware/dos_name.h"
+#include "formats/dos_name.h"
+#include "formats/picture_format.h"
 #include "kartolin/commands.h"
 #include "kartolin/file_io.h"
 #include "kartolin/slot_check.h"
-#include "pictures/picture_format.h"
 
 namespace kn::kartolin {
 namespace {

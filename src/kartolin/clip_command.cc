@@ -3,6 +3,7 @@
 #include <string>
 
 #include "files/output_file.h"
+#include "formats/picture_format.h"
 #include "kartolin/bsave_picture.h"
 #include "kartolin/commands.h"
 #include "kartolin/error.h"
@@ -11,7 +12,6 @@
 #include "kartolin/page_palette.h"
 #include "kartolin/slot_check.h"
 #include "kartolin/source_image.h"
-#include "pictures/picture_format.h"
 
 namespace kn::kartolin {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "hardware/colour.h"
+#include "formats/colour.h"
 
 namespace kn::kartolin {
 

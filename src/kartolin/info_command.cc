@@ -1,12 +1,12 @@
 #include <cstdio>
 #include <string>
 
+#include "formats/picture_format.h"
 #include "kartolin/bsave_picture.h"
 #include "kartolin/commands.h"
 #include "kartolin/error.h"
 #include "kartolin/file_io.h"
 #include "kartolin/slot_check.h"
-#include "pictures/picture_format.h"
 
 namespace kn::kartolin {
 namespace {

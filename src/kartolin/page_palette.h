@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "console/palette.h"
-#include "hardware/colour.h"
+#include "formats/colour.h"
 #include "kartolin/image.h"
 #include "kartolin/rect.h"
 

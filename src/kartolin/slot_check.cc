@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "firmware/dos_name.h"
+#include "formats/dos_name.h"
 #include "kartolin/bsave_picture.h"
 #include "kartolin/error.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "pictures/picture_format.h"
+#include "formats/picture_format.h"
 
 namespace kn::kartolin {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "formats/picture_format.h"
 #include "hardware/address.h"
-#include "pictures/picture_format.h"
 
 namespace kn::pictures {
 

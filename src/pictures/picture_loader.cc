@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console/runtime_timing.h"
-#include "firmware/dos_name.h"
+#include "formats/dos_name.h"
 
 namespace kn::pictures {
 namespace {

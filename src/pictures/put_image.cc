@@ -3,9 +3,9 @@
 #include <array>
 
 #include "errors/runtime_error.h"
+#include "formats/picture_format.h"
 #include "hardware/cpu_timing.h"
 #include "hardware/ports.h"
-#include "pictures/picture_format.h"
 #include "planar/display.h"
 
 namespace kn::pictures {

@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "pictures/picture_format.h"
+#include "formats/picture_format.h"
 #include "support/files.h"
 #include "support/programs.h"
 #include "support/shell.h"

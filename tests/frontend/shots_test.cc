@@ -12,10 +12,10 @@
 
 #include "console/palette.h"
 #include "firmware/bios_video.h"
-#include "frontend/png_file.h"
 #include "frontend/render.h"
 #include "frontend_test_support.h"
 #include "pc/machine.h"
+#include "png/palette_png.h"
 
 namespace kn::frontend {
 namespace {

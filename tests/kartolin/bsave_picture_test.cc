@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/picture_format.h"
 #include "kartolin/error.h"
-#include "pictures/picture_format.h"
 #include "test_support.h"
 
 namespace kn::kartolin {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "formats/picture_format.h"
 #include "kartolin/image.h"
 #include "kartolin/page_palette.h"
 #include "kartolin/png_reader.h"
-#include "pictures/picture_format.h"
 #include "support/files.h"
 #include "support/shell.h"
 #include "test_support.h"

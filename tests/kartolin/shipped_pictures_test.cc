@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/picture_format.h"
 #include "kartolin/bsave_picture.h"
-#include "pictures/picture_format.h"
 #include "test_support.h"
 
 namespace kn::kartolin {

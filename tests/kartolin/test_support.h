@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "hardware/colour.h"
+#include "formats/colour.h"
 #include "kartolin/image.h"
 #include "support/files.h"
 #include "support/programs.h"

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "pictures/picture_format.h"
+#include "formats/picture_format.h"
 #include "support/files.h"
 #include "support/scratch_dir.h"
 

@@ -9,12 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/picture_format.h"
 #include "frontend/real_time/real_time.h"
 #include "frontend/run/run_driver.h"
 #include "frontend/web/dom_key_map.h"
 #include "frontend/web/page_bridge.h"
 #include "frontend/web/web_host.h"
-#include "pictures/picture_format.h"
 #include "presentation/run.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "frontend/png_file.h"
+#include "png/palette_png.h"
 
 #include <png.h>
 

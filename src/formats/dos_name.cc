@@ -1,4 +1,4 @@
-#include "firmware/dos_name.h"
+#include "formats/dos_name.h"
 
 #include <sys/stat.h>
 

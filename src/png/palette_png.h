@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "hardware/colour.h"
+#include "formats/colour.h"
 
 namespace kn::frontend {
 

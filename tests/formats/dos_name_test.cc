@@ -1,7 +1,7 @@
 // Finding a file by its DOS name: the name as asked for first, else the
 // names that differ from it only in the case of a to z, the byte-wise
 // smallest taken and all of them named.
-#include "firmware/dos_name.h"
+#include "formats/dos_name.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
