@@ -8,8 +8,8 @@
 
 #include "formats/picture_format.h"
 #include "fuzz_check.h"
-#include "kartolin/bsave_picture.h"
-#include "kartolin/error.h"
+#include "kartolin/clip/bsave_picture.h"
+#include "kartolin/clip/error.h"
 
 namespace kn::fuzz {
 namespace {

@@ -20,11 +20,11 @@
 #include "files/output_file.h"
 #include "formats/picture_format.h"
 #include "frontend/keys/pc_keys.h"
-#include "kartolin/file_io.h"
-#include "kartolin/image.h"
-#include "kartolin/page_palette.h"
-#include "kartolin/png_reader.h"
-#include "kartolin/png_writer.h"
+#include "kartolin/clip/image.h"
+#include "kartolin/clip/page_colours.h"
+#include "kartolin/commands/file_io.h"
+#include "kartolin/commands/png_reader.h"
+#include "kartolin/commands/png_writer.h"
 
 namespace kn::fuzz {
 namespace {

@@ -11,9 +11,9 @@
 #include "cli/decimal.h"
 #include "files/file_error.h"
 #include "files/standard_streams.h"
-#include "kartolin/commands.h"
-#include "kartolin/error.h"
-#include "kartolin/rect.h"
+#include "kartolin/clip/error.h"
+#include "kartolin/clip/rect.h"
+#include "kartolin/commands/commands.h"
 
 namespace {
 

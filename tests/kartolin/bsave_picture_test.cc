@@ -1,6 +1,6 @@
 // BSAVE pictures: the ImageRecord layout, the 7-byte header, and what a
 // reader refuses.
-#include "kartolin/bsave_picture.h"
+#include "kartolin/clip/bsave_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "formats/picture_format.h"
-#include "kartolin/error.h"
+#include "kartolin/clip/error.h"
 #include "test_support.h"
 
 namespace kn::kartolin {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "kartolin/bsave_picture.h"
-#include "kartolin/page_palette.h"
-#include "kartolin/png_reader.h"
+#include "kartolin/clip/bsave_picture.h"
+#include "kartolin/clip/page_colours.h"
+#include "kartolin/commands/png_reader.h"
 #include "test_support.h"
 
 namespace kn::kartolin {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "kartolin/error.h"
-#include "kartolin/page_palette.h"
-#include "kartolin/pcx_reader.h"
+#include "kartolin/clip/error.h"
+#include "kartolin/clip/page_colours.h"
+#include "kartolin/commands/pcx_reader.h"
 
 namespace kn::kartolin {
 namespace {

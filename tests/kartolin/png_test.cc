@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "kartolin/error.h"
-#include "kartolin/page_palette.h"
-#include "kartolin/png_reader.h"
-#include "kartolin/png_writer.h"
+#include "kartolin/clip/error.h"
+#include "kartolin/clip/page_colours.h"
+#include "kartolin/commands/png_reader.h"
+#include "kartolin/commands/png_writer.h"
 #include "test_support.h"
 
 namespace kn::kartolin {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "formats/picture_format.h"
-#include "kartolin/image.h"
-#include "kartolin/page_palette.h"
-#include "kartolin/png_reader.h"
+#include "kartolin/clip/image.h"
+#include "kartolin/clip/page_colours.h"
+#include "kartolin/commands/png_reader.h"
 #include "support/files.h"
 #include "support/shell.h"
 #include "test_support.h"

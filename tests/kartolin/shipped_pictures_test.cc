@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "formats/picture_format.h"
-#include "kartolin/bsave_picture.h"
+#include "kartolin/clip/bsave_picture.h"
 #include "test_support.h"
 
 namespace kn::kartolin {

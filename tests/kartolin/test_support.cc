@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "kartolin/page_palette.h"
+#include "kartolin/clip/page_colours.h"
 
 namespace kn::kartolin::testing {
 

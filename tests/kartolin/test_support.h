@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "formats/colour.h"
-#include "kartolin/image.h"
+#include "kartolin/clip/image.h"
 #include "support/files.h"
 #include "support/programs.h"
 #include "support/scratch_dir.h"

@@ -1,8 +1,8 @@
-#include "kartolin/source_image.h"
+#include "kartolin/commands/source_image.h"
 
-#include "kartolin/error.h"
-#include "kartolin/pcx_reader.h"
-#include "kartolin/png_reader.h"
+#include "kartolin/clip/error.h"
+#include "kartolin/commands/pcx_reader.h"
+#include "kartolin/commands/png_reader.h"
 
 namespace kn::kartolin {
 

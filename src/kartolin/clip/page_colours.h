@@ -8,8 +8,8 @@
 
 #include "console/palette.h"
 #include "formats/colour.h"
-#include "kartolin/image.h"
-#include "kartolin/rect.h"
+#include "kartolin/clip/image.h"
+#include "kartolin/clip/rect.h"
 
 namespace kn::kartolin {
 

@@ -1,11 +1,11 @@
-#include "kartolin/slot_check.h"
+#include "kartolin/clip/slot_check.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "formats/dos_name.h"
-#include "kartolin/bsave_picture.h"
-#include "kartolin/error.h"
+#include "kartolin/clip/bsave_picture.h"
+#include "kartolin/clip/error.h"
 
 namespace kn::kartolin {
 namespace {

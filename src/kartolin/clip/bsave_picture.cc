@@ -1,10 +1,10 @@
-#include "kartolin/bsave_picture.h"
+#include "kartolin/clip/bsave_picture.h"
 
 #include <cstdio>
 #include <string>
 
 #include "formats/picture_format.h"
-#include "kartolin/error.h"
+#include "kartolin/clip/error.h"
 
 namespace kn::kartolin {
 namespace {

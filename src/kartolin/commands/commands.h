@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "kartolin/rect.h"
+#include "kartolin/clip/rect.h"
 
 namespace kn::kartolin {
 

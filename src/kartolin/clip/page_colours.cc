@@ -1,11 +1,11 @@
-#include "kartolin/page_palette.h"
+#include "kartolin/clip/page_colours.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <string>
 
-#include "kartolin/error.h"
+#include "kartolin/clip/error.h"
 
 namespace kn::kartolin {
 

@@ -1,12 +1,12 @@
 #include <string>
 
 #include "files/output_file.h"
-#include "kartolin/bsave_picture.h"
-#include "kartolin/commands.h"
-#include "kartolin/error.h"
-#include "kartolin/figures.h"
-#include "kartolin/file_io.h"
-#include "kartolin/png_writer.h"
+#include "kartolin/clip/bsave_picture.h"
+#include "kartolin/clip/error.h"
+#include "kartolin/clip/figures.h"
+#include "kartolin/commands/commands.h"
+#include "kartolin/commands/file_io.h"
+#include "kartolin/commands/png_writer.h"
 
 namespace kn::kartolin {
 namespace {

@@ -1,11 +1,11 @@
 // Source colours onto the sixteen page colours.
-#include "kartolin/page_palette.h"
+#include "kartolin/clip/page_colours.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "kartolin/error.h"
+#include "kartolin/clip/error.h"
 
 namespace kn::kartolin {
 namespace {

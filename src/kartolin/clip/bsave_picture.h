@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "kartolin/image.h"
+#include "kartolin/clip/image.h"
 
 namespace kn::kartolin {
 

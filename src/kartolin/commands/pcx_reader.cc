@@ -1,12 +1,12 @@
-#include "kartolin/pcx_reader.h"
+#include "kartolin/commands/pcx_reader.h"
 
 #include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
 
-#include "kartolin/error.h"
-#include "kartolin/page_palette.h"
+#include "kartolin/clip/error.h"
+#include "kartolin/clip/page_colours.h"
 
 namespace kn::kartolin {
 namespace {

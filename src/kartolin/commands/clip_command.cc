@@ -4,14 +4,14 @@
 
 #include "files/output_file.h"
 #include "formats/picture_format.h"
-#include "kartolin/bsave_picture.h"
-#include "kartolin/commands.h"
-#include "kartolin/error.h"
-#include "kartolin/figures.h"
-#include "kartolin/file_io.h"
-#include "kartolin/page_palette.h"
-#include "kartolin/slot_check.h"
-#include "kartolin/source_image.h"
+#include "kartolin/clip/bsave_picture.h"
+#include "kartolin/clip/error.h"
+#include "kartolin/clip/figures.h"
+#include "kartolin/clip/page_colours.h"
+#include "kartolin/clip/slot_check.h"
+#include "kartolin/commands/commands.h"
+#include "kartolin/commands/file_io.h"
+#include "kartolin/commands/source_image.h"
 
 namespace kn::kartolin {
 namespace {

@@ -1,4 +1,4 @@
-#include "kartolin/png_reader.h"
+#include "kartolin/commands/png_reader.h"
 
 #include <png.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "kartolin/error.h"
+#include "kartolin/clip/error.h"
 
 namespace kn::kartolin {
 namespace {

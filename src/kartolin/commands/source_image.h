@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "kartolin/image.h"
+#include "kartolin/clip/image.h"
 
 namespace kn::kartolin {
 

@@ -7,9 +7,9 @@
 #include "files/system_reason.h"
 #include "formats/dos_name.h"
 #include "formats/picture_format.h"
-#include "kartolin/commands.h"
-#include "kartolin/file_io.h"
-#include "kartolin/slot_check.h"
+#include "kartolin/clip/slot_check.h"
+#include "kartolin/commands/commands.h"
+#include "kartolin/commands/file_io.h"
 
 namespace kn::kartolin {
 namespace {

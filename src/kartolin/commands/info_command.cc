@@ -2,11 +2,11 @@
 #include <string>
 
 #include "formats/picture_format.h"
-#include "kartolin/bsave_picture.h"
-#include "kartolin/commands.h"
-#include "kartolin/error.h"
-#include "kartolin/file_io.h"
-#include "kartolin/slot_check.h"
+#include "kartolin/clip/bsave_picture.h"
+#include "kartolin/clip/error.h"
+#include "kartolin/clip/slot_check.h"
+#include "kartolin/commands/commands.h"
+#include "kartolin/commands/file_io.h"
 
 namespace kn::kartolin {
 namespace {

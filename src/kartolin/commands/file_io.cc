@@ -1,4 +1,4 @@
-#include "kartolin/file_io.h"
+#include "kartolin/commands/file_io.h"
 
 #include "files/input_file.h"
 

@@ -1,4 +1,4 @@
-#include "kartolin/figures.h"
+#include "kartolin/clip/figures.h"
 
 namespace kn::kartolin {
 

@@ -1,4 +1,4 @@
-#include "kartolin/png_writer.h"
+#include "kartolin/commands/png_writer.h"
 
 #include <png.h>
 
@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "kartolin/error.h"
-#include "kartolin/page_palette.h"
+#include "kartolin/clip/error.h"
+#include "kartolin/clip/page_colours.h"
 
 namespace kn::kartolin {
 namespace {

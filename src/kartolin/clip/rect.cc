@@ -1,10 +1,10 @@
-#include "kartolin/rect.h"
+#include "kartolin/clip/rect.h"
 
 #include <array>
 #include <charconv>
 #include <cstdint>
 
-#include "kartolin/error.h"
+#include "kartolin/clip/error.h"
 
 namespace kn::kartolin {
 
