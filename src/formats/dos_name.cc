@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <system_error>
 
-namespace kn::firmware {
+namespace kn::formats {
 
 bool SameDosName(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),
@@ -43,4 +43,4 @@ std::string NamesakesNote(const DosNameMatch& match, std::string_view folder) {
   return names + " differ only in case; the first is read";
 }
 
-}  // namespace kn::firmware
+}  // namespace kn::formats

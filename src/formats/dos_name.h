@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kn::firmware {
+namespace kn::formats {
 
 constexpr char DosUpper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -48,4 +48,4 @@ std::optional<DosNameMatch> FindDosName(const std::filesystem::path& folder, std
 // with namesakes; with a folder, "t1.BAX and t1.bax in FOLDER differ ...".
 std::string NamesakesNote(const DosNameMatch& match, std::string_view folder = {});
 
-}  // namespace kn::firmware
+}  // namespace kn::formats

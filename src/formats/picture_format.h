@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace kn::pictures {
+namespace kn::formats {
 
 // BSAVE header: identifier, stored segment, stored offset, length L.
 inline constexpr uint8_t kBsaveIdentifier = 0xFD;
@@ -55,4 +55,4 @@ inline constexpr std::array<PictureSlot, 6> kPictureSlots = {{
     {"GRAPE.BAX", 0x74F4, 674, 54, 63},
 }};
 
-}  // namespace kn::pictures
+}  // namespace kn::formats

@@ -4,16 +4,10 @@
 
 #include <csetjmp>
 #include <cstdio>
-#include <cstring>
 #include <new>
-#include <stdexcept>
 #include <string>
 
-#include "files/file_error.h"
-#include "files/output_file.h"
-#include "frontend/run/output_error.h"
-
-namespace kn::frontend {
+namespace kn::png {
 namespace {
 
 inline constexpr int kPaletteBits = 4;
@@ -77,20 +71,9 @@ bool EncodeInto(png_structp png, png_infop info, const PalettePicture& picture, 
   return true;
 }
 
-// The whole file or none: a temporary beside it, renamed into place.
-void WriteFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
-  try {
-    files::OutputFile out(path);
-    out.Write(bytes);
-    out.Commit();
-  } catch (const files::FileError& e) {
-    throw OutputError(e.what());
-  }
-}
-
 }  // namespace
 
-std::vector<uint8_t> EncodePng(const PalettePicture& picture, int level) {
+std::vector<uint8_t> EncodePalettePng(const PalettePicture& picture, int level) {
   size_t count = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
   if (picture.width <= 0 || picture.height <= 0 || picture.pixels.size() < count) {
     throw std::invalid_argument("PNG picture smaller than its size");
@@ -105,48 +88,14 @@ std::vector<uint8_t> EncodePng(const PalettePicture& picture, int level) {
   if (png == nullptr) throw std::bad_alloc();
   png_infop info = png_create_info_struct(png);
   bool ok = info != nullptr;
+  if (!ok) std::snprintf(encoding.error, sizeof encoding.error, "libpng could not start");
   if (ok) {
     png_set_write_fn(png, &encoding, OnWrite, OnFlush);
     ok = EncodeInto(png, info, picture, level, row.data());
   }
   png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
-  if (!ok) throw OutputError(std::string("cannot encode a PNG: ") + encoding.error);
+  if (!ok) throw PngError(encoding.error);
   return out;
 }
 
-void WritePng(const std::filesystem::path& path, const PalettePicture& picture) {
-  std::vector<uint8_t> bytes;
-  try {
-    bytes = EncodePng(picture);
-  } catch (const OutputError& e) {
-    throw OutputError("cannot write " + path.string() + ": " + e.what());
-  }
-  WriteFile(path, bytes);
-}
-
-void WritePng(const std::filesystem::path& path, int width, int height,
-              std::span<const hardware::Rgb8> pixels) {
-  static_assert(sizeof(hardware::Rgb8) == 3, "pixels must be packed RGB");
-  if (width <= 0 || height <= 0 || pixels.size() < static_cast<size_t>(width) * height) {
-    throw std::invalid_argument("PNG picture smaller than its size");
-  }
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGB;
-  // Encoded in memory, then written as one output.
-  png_alloc_size_t size = 0;
-  int ok = png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr);
-  std::vector<uint8_t> bytes(ok != 0 ? size : 0);
-  if (ok != 0) {
-    ok = png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, nullptr);
-  }
-  std::string message = image.message;
-  png_image_free(&image);
-  if (ok == 0) throw OutputError("cannot write " + path.string() + ": " + message);
-  WriteFile(path, std::span(bytes).first(size));
-}
-
-}  // namespace kn::frontend
+}  // namespace kn::png

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace kn::firmware {
+namespace kn::formats {
 namespace {
 
 namespace fs = std::filesystem;
@@ -68,4 +68,4 @@ TEST(DosNameTest, TheNoteNamesEveryNamesake) {
 }
 
 }  // namespace
-}  // namespace kn::firmware
+}  // namespace kn::formats

@@ -49,7 +49,7 @@ TEST(ImageRecordTest, DecodeInvertsEncodeForEveryEdgeOfTheByteGrid) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
     const IndexedImage image = PatternPicture(w, h);
     const std::vector<uint8_t> record = EncodeImageRecord(image);
-    EXPECT_EQ(static_cast<int64_t>(record.size()), pictures::ImageRecordSize(w, h));
+    EXPECT_EQ(static_cast<int64_t>(record.size()), formats::ImageRecordSize(w, h));
     EXPECT_EQ(DecodeImageRecord(record), image);
   }
 }

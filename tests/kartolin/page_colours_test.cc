@@ -5,22 +5,24 @@
 
 #include <string>
 
+#include "formats/page_palette.h"
 #include "kartolin/clip/error.h"
 
 namespace kn::kartolin {
 namespace {
 
 TEST(PagePaletteTest, IsTheDacLevelsWidenedToEightBits) {
-  EXPECT_EQ(kPagePalette[0], (hardware::Rgb8{0, 0, 0}));
-  EXPECT_EQ(kPagePalette[6], (hardware::Rgb8{170, 85, 0}));
-  EXPECT_EQ(kPagePalette[9], (hardware::Rgb8{85, 85, 255}));
-  EXPECT_EQ(kPagePalette[15], (hardware::Rgb8{255, 255, 255}));
-  for (int i = 0; i < kPageColours; ++i) EXPECT_EQ(ExactPageColour(kPagePalette[i]), i);
+  EXPECT_EQ(formats::kPagePalette[0], (formats::Rgb8{0, 0, 0}));
+  EXPECT_EQ(formats::kPagePalette[6], (formats::Rgb8{170, 85, 0}));
+  EXPECT_EQ(formats::kPagePalette[9], (formats::Rgb8{85, 85, 255}));
+  EXPECT_EQ(formats::kPagePalette[15], (formats::Rgb8{255, 255, 255}));
+  for (int i = 0; i < formats::kPageColourCount; ++i)
+    EXPECT_EQ(ExactPageColour(formats::kPagePalette[i]), i);
 }
 
 TEST(PagePaletteTest, NearestColourBySquaredDistanceTiesToTheLowerIndex) {
   const struct {
-    hardware::Rgb8 colour;
+    formats::Rgb8 colour;
     int index;
   } table[] = {
       {{160, 10, 10}, 4},   {{250, 250, 90}, 14},
@@ -36,7 +38,7 @@ TEST(PagePaletteTest, NearestColourBySquaredDistanceTiesToTheLowerIndex) {
 RgbImage FourByThreeWithStrangerAt(int x, int y) {
   RgbImage image(4, 3);
   for (int j = 0; j < 3; ++j) {
-    for (int i = 0; i < 4; ++i) image.Set(i, j, kPagePalette[(i + j) % 16]);
+    for (int i = 0; i < 4; ++i) image.Set(i, j, formats::kPagePalette[(i + j) % 16]);
   }
   image.Set(x, y, {1, 2, 250});
   return image;

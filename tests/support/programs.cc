@@ -22,7 +22,7 @@ fs::path BinDir() {
 }
 
 void CopyShippedPictures(const fs::path& folder) {
-  for (const pictures::PictureSlot& slot : pictures::kPictureSlots) {
+  for (const formats::PictureSlot& slot : formats::kPictureSlots) {
     const fs::path shipped = BinDir() / slot.file;
     if (!fs::exists(shipped))
       throw std::runtime_error("no " + shipped.string() + "; build kn_pictures_bax");

@@ -9,7 +9,7 @@
 namespace kn::kartolin {
 namespace {
 
-namespace pf = pictures;
+namespace pf = formats;
 
 inline constexpr int64_t kMaxLength = 0xFFFF;
 
@@ -105,7 +105,7 @@ IndexedImage DecodeImageRecord(std::span<const uint8_t> record) {
 BsavePicture ReadBsavePicture(std::span<const uint8_t> file) {
   BsavePicture picture;
   picture.header = ReadBsaveHeader(file);
-  if (picture.header.identifier != pictures::kBsaveIdentifier) {
+  if (picture.header.identifier != formats::kBsaveIdentifier) {
     throw FormatError("identifier " + Hex2(picture.header.identifier) +
                       ", not FDh: not a BSAVE file");
   }
@@ -124,7 +124,7 @@ std::vector<uint8_t> WriteBsavePicture(const IndexedImage& image, uint16_t segme
   const std::vector<uint8_t> record = EncodeImageRecord(image);
   std::vector<uint8_t> out;
   out.reserve(pf::kBsaveHeaderSize + record.size());
-  out.push_back(pictures::kBsaveIdentifier);
+  out.push_back(formats::kBsaveIdentifier);
   PutWord(out, segment);
   PutWord(out, offset);
   PutWord(out, static_cast<uint16_t>(record.size()));

@@ -23,11 +23,11 @@ struct RgbImage {
   RgbImage() = default;
   RgbImage(int w, int h) : width(w), height(h), rgb(static_cast<size_t>(w) * h * 3) {}
 
-  hardware::Rgb8 At(int x, int y) const {
+  formats::Rgb8 At(int x, int y) const {
     const size_t i = (static_cast<size_t>(y) * width + x) * 3;
     return {rgb[i], rgb[i + 1], rgb[i + 2]};
   }
-  void Set(int x, int y, hardware::Rgb8 c) {
+  void Set(int x, int y, formats::Rgb8 c) {
     const size_t i = (static_cast<size_t>(y) * width + x) * 3;
     rgb[i] = c.r;
     rgb[i + 1] = c.g;

@@ -1,34 +1,23 @@
-// The sixteen colours of the page in 8-bit RGB, and the mapping of source
-// colours onto them.
+// The mapping of source colours onto the sixteen colours of the page
+// (formats::kPagePalette).
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <optional>
 
-#include "console/palette.h"
 #include "formats/colour.h"
 #include "kartolin/clip/image.h"
 #include "kartolin/clip/rect.h"
 
 namespace kn::kartolin {
 
-inline constexpr int kPageColours = 16;
-
-constexpr std::array<hardware::Rgb8, kPageColours> MakePagePalette() {
-  std::array<hardware::Rgb8, kPageColours> out{};
-  for (int i = 0; i < kPageColours; ++i) out[i] = hardware::ToRgb8(console::kPlanarModeDac[i]);
-  return out;
-}
-
-inline constexpr std::array<hardware::Rgb8, kPageColours> kPagePalette = MakePagePalette();
-
 // The index of a colour that is exactly one of the page's, if it is.
-std::optional<uint8_t> ExactPageColour(hardware::Rgb8 c);
+std::optional<uint8_t> ExactPageColour(formats::Rgb8 c);
 
 // The page colour nearest to c by squared RGB distance; ties go to the
 // lower index.
-uint8_t NearestPageColour(hardware::Rgb8 c);
+uint8_t NearestPageColour(formats::Rgb8 c);
 
 enum class ColourMatch { kExact, kNearest };
 
@@ -46,6 +35,6 @@ struct PageColours {
 PageColours ToPageColours(const RgbImage& image, const Rect& rect, ColourMatch match);
 
 // The squared RGB distance between two colours.
-int DistanceSquared(hardware::Rgb8 a, hardware::Rgb8 b);
+int DistanceSquared(formats::Rgb8 a, formats::Rgb8 b);
 
 }  // namespace kn::kartolin

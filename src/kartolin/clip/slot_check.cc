@@ -10,7 +10,7 @@
 namespace kn::kartolin {
 namespace {
 
-namespace pf = pictures;
+namespace pf = formats;
 
 std::string Hex2(unsigned v) {
   char text[8];
@@ -26,7 +26,7 @@ SlotVerdict Fail(std::string reason) {
 
 std::optional<pf::PictureSlot> FindSlot(std::string_view name) {
   for (const pf::PictureSlot& slot : pf::kPictureSlots) {
-    if (firmware::SameDosName(slot.file, name)) return slot;
+    if (formats::SameDosName(slot.file, name)) return slot;
   }
   return std::nullopt;
 }

@@ -22,11 +22,11 @@ struct SlotVerdict {
 // Identifier FDh, L within the array's capacity, all 7 + L bytes present, an
 // ImageRecord within L, and 1 <= W <= 640 - x, 1 <= H <= 480 - y at the
 // array's put position.
-SlotVerdict CheckPictureFile(std::span<const uint8_t> file, const pictures::PictureSlot& slot);
+SlotVerdict CheckPictureFile(std::span<const uint8_t> file, const formats::PictureSlot& slot);
 
 // The array whose file name is `name`, compared as DOS compares names
 // (letters a to z as capitals).
-std::optional<pictures::PictureSlot> FindSlot(std::string_view name);
+std::optional<formats::PictureSlot> FindSlot(std::string_view name);
 
 // The largest array capacity: no picture larger than this has a use.
 int LargestCapacity();

@@ -27,10 +27,10 @@ void CheckFolderReadable(const fs::path& folder) {
 }
 
 // The file the page reads for the slot, found as the page's DOS finds it.
-std::string CheckOne(const fs::path& folder, const pictures::PictureSlot& slot) {
-  const std::optional<firmware::DosNameMatch> match = firmware::FindDosName(folder, slot.file);
+std::string CheckOne(const fs::path& folder, const formats::PictureSlot& slot) {
+  const std::optional<formats::DosNameMatch> match = formats::FindDosName(folder, slot.file);
   if (!match) return "FAIL: missing";
-  const std::string also = match->namesakes.empty() ? "" : "; " + firmware::NamesakesNote(*match);
+  const std::string also = match->namesakes.empty() ? "" : "; " + formats::NamesakesNote(*match);
   std::vector<uint8_t> bytes;
   try {
     bytes = ReadPictureFile(match->path);
@@ -49,7 +49,7 @@ std::string CheckOne(const fs::path& folder, const pictures::PictureSlot& slot) 
 bool RunCheck(const fs::path& folder, std::ostream& out) {
   CheckFolderReadable(folder);
   bool all_ok = true;
-  for (const pictures::PictureSlot& slot : pictures::kPictureSlots) {
+  for (const formats::PictureSlot& slot : formats::kPictureSlots) {
     const std::string result = CheckOne(folder, slot);
     all_ok = all_ok && result.starts_with("ok");
     out << slot.file << ": " << result << "\n";

@@ -20,10 +20,10 @@ namespace {
 // put where more than the page fits.
 void CheckUsable(const Rect& rect) {
   const std::string size = std::to_string(rect.width) + "x" + std::to_string(rect.height);
-  if (rect.width > pictures::kPageWidth || rect.height > pictures::kPageHeight) {
+  if (rect.width > formats::kPageWidth || rect.height > formats::kPageHeight) {
     throw ClipError("a " + size + " picture is larger than the 640x480 page");
   }
-  const int64_t record = pictures::ImageRecordSize(rect.width, rect.height);
+  const int64_t record = formats::ImageRecordSize(rect.width, rect.height);
   if (record > LargestCapacity()) {
     throw ClipError("a " + size + " picture needs a record of " + std::to_string(record) +
                     " bytes, more than the largest picture array holds (" +
@@ -48,7 +48,7 @@ std::string NearestReport(const PageColours& colours) {
 
 // Whether the page can use the file under the name it was given: its array
 // holds it and it fits the page at the array's place.
-void ReportFit(const pictures::PictureSlot& slot, const std::vector<uint8_t>& file,
+void ReportFit(const formats::PictureSlot& slot, const std::vector<uint8_t>& file,
                std::ostream& out, std::ostream& err) {
   const SlotVerdict verdict = CheckPictureFile(file, slot);
   if (!verdict.ok) {
@@ -83,7 +83,7 @@ void RunClip(const ClipOptions& options, std::ostream& out, std::ostream& err) {
   }
   // A file named for one of the arrays records that array's offset, as if
   // saved from it.
-  const std::optional<pictures::PictureSlot> slot = FindSlot(options.output.filename().string());
+  const std::optional<formats::PictureSlot> slot = FindSlot(options.output.filename().string());
   const uint16_t offset = slot ? slot->offset : 0;
   const std::vector<uint8_t> file = WriteBsavePicture(colours.image, kStoredSegment, offset);
   const files::OutputFile::Way way = files::WriteWholeFile(options.output, file);
@@ -93,7 +93,7 @@ void RunClip(const ClipOptions& options, std::ostream& out, std::ostream& err) {
   if (options.nearest) say << NearestReport(colours) << "\n";
   say << "wrote " << options.output.string() << ": "
       << PixelSize(colours.image.width, colours.image.height) << " pixels, "
-      << Thousands(file.size() - pictures::kBsaveHeaderSize) << " bytes\n";
+      << Thousands(file.size() - formats::kBsaveHeaderSize) << " bytes\n";
   if (slot) ReportFit(*slot, file, say, err);
 }
 

@@ -36,7 +36,7 @@ void RunInfo(const std::filesystem::path& path, std::ostream& out) {
       << "height:         " << picture.image.height << "\n"
       << "record size:    " << picture.record_size << " bytes\n";
   std::string fits;
-  for (const pictures::PictureSlot& slot : pictures::kPictureSlots) {
+  for (const formats::PictureSlot& slot : formats::kPictureSlots) {
     if (!CheckPictureFile(file, slot).ok) continue;
     if (!fits.empty()) fits += ", ";
     fits += std::string(slot.file) + " (" + std::to_string(slot.capacity_bytes()) + " bytes, at " +

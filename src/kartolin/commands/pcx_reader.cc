@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/page_palette.h"
 #include "kartolin/clip/error.h"
 #include "kartolin/clip/page_colours.h"
 
@@ -74,8 +75,8 @@ std::vector<uint8_t> DecodeScanLines(std::span<const uint8_t> data, uint8_t enco
   return out;
 }
 
-std::array<hardware::Rgb8, 256> ReadTriples(std::span<const uint8_t> bytes, size_t count) {
-  std::array<hardware::Rgb8, 256> palette{};
+std::array<formats::Rgb8, 256> ReadTriples(std::span<const uint8_t> bytes, size_t count) {
+  std::array<formats::Rgb8, 256> palette{};
   for (size_t i = 0; i < count; ++i) {
     palette[i] = {bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2]};
   }
@@ -134,7 +135,7 @@ RgbImage ReadPcx(std::span<const uint8_t> bytes) {
   if (line_bytes * height > kMaxDecodedBytes) throw FormatError("PCX image data too large");
 
   std::span<const uint8_t> data = bytes.subspan(kHeaderSize);
-  std::array<hardware::Rgb8, 256> palette{};
+  std::array<formats::Rgb8, 256> palette{};
   if (two_fifty_six) {
     if (bytes.size() < kHeaderSize + kVgaPaletteSize ||
         bytes[bytes.size() - kVgaPaletteSize] != kVgaPaletteMarker) {
@@ -143,9 +144,9 @@ RgbImage ReadPcx(std::span<const uint8_t> bytes) {
     palette = ReadTriples(bytes.subspan(bytes.size() - kVgaPaletteSize + 1), 256);
     data = data.first(data.size() - kVgaPaletteSize);
   } else if (bytes[kVersionField] == kVersionWithoutPalette) {
-    for (int i = 0; i < kPageColours; ++i) palette[i] = kPagePalette[i];
+    for (int i = 0; i < formats::kPageColourCount; ++i) palette[i] = formats::kPagePalette[i];
   } else {
-    palette = ReadTriples(bytes.subspan(kEgaPaletteField), kPageColours);
+    palette = ReadTriples(bytes.subspan(kEgaPaletteField), formats::kPageColourCount);
   }
 
   const std::vector<uint8_t> lines =
