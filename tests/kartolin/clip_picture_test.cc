@@ -62,7 +62,7 @@ TEST(ClipPictureTest, MakesTheFileAndSaysTheWordsOfKartolinClip) {
     const std::string output = (dir / c.output).string();
     std::vector<std::string> args = {"clip", source, "-o", output};
     if (c.rect) args.insert(args.end(), {"--rect", FormatRect(*c.rect)});
-    if (c.nearest) args.push_back("--nearest");
+    if (c.nearest) args.emplace_back("--nearest");
     const test::ProgramResult program = RunKartolin(args);
     ASSERT_EQ(program.code, 0) << program.err;
 
