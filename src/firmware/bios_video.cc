@@ -21,7 +21,7 @@ inline constexpr uint16_t kDefaultCursorShape = 0x0607;
 inline constexpr std::array<uint8_t, 3> kSupportedModes = {0x08, 0x00, 0x04};
 inline constexpr uint8_t kPlanarModeBit = 0x04;  // mode 12h in byte 2
 
-hardware::Rgb6 GreySum(hardware::Rgb6 c) {
+formats::Rgb6 GreySum(formats::Rgb6 c) {
   // The BIOS's weighting: 30% red, 59% green, 11% blue.
   auto grey = static_cast<uint8_t>((c.r * 30 + c.g * 59 + c.b * 11 + 50) / 100);
   return {grey, grey, grey};
@@ -92,7 +92,7 @@ void BiosVideo::ApplyMode(uint8_t requested) {
   for (int i = 0; i < 16; ++i) vga.SetPaletteRegister(i, kEgaPalette[i]);
   vga.SetOverscan(0);
   for (int i = 0; i < 64; ++i) {
-    hardware::Rgb6 colour = hardware::EgaColour(i);
+    formats::Rgb6 colour = hardware::EgaColour(i);
     vga.SetDac(i, grey_summing_ ? GreySum(colour) : colour);
   }
 }
@@ -278,12 +278,12 @@ void BiosVideo::SetAllPaletteRegisters(const std::array<uint8_t, 17>& values) {
   board_.vga().SetOverscan(values[16]);
 }
 
-void BiosVideo::SetDacRegister(uint8_t index, hardware::Rgb6 colour) {
+void BiosVideo::SetDacRegister(uint8_t index, formats::Rgb6 colour) {
   board_.ServiceCall(cost::kBiosCall + cost::kDacIndex + cost::kDacEntry);
   board_.vga().SetDac(index, grey_summing_ ? GreySum(colour) : colour);
 }
 
-void BiosVideo::SetDacBlock(uint8_t first, std::span<const hardware::Rgb6> colours) {
+void BiosVideo::SetDacBlock(uint8_t first, std::span<const formats::Rgb6> colours) {
   board_.ServiceCall(cost::kBiosCall + cost::kDacIndex + colours.size() * cost::kDacEntry);
   for (size_t i = 0; i < colours.size(); ++i) {
     board_.vga().SetDac(static_cast<int>(first + i),

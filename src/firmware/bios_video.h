@@ -7,9 +7,9 @@
 #include <span>
 
 #include "firmware/bios_data_area.h"
+#include "formats/colour.h"
 #include "hardware/address.h"
 #include "hardware/board.h"
-#include "hardware/colour.h"
 
 namespace kn::firmware {
 
@@ -78,9 +78,9 @@ class BiosVideo {
   VideoModeInfo GetMode() const;                                                            // 0Fh
   // 10h/02h: palette registers 0..15 and the border.
   void SetAllPaletteRegisters(const std::array<uint8_t, 17>& values);
-  void SetDacRegister(uint8_t index, hardware::Rgb6 colour);                 // 10h/10h
-  void SetDacBlock(uint8_t first, std::span<const hardware::Rgb6> colours);  // 10h/12h
-  FontInfo GetFontInfo() const;                                              // 11h/30h
+  void SetDacRegister(uint8_t index, formats::Rgb6 colour);                 // 10h/10h
+  void SetDacBlock(uint8_t first, std::span<const formats::Rgb6> colours);  // 10h/12h
+  FontInfo GetFontInfo() const;                                             // 11h/30h
   // 12h/30h (2: 400 lines). The text mode here has 400 lines whatever the
   // setting, so the call changes nothing shown.
   void SelectScanLines(uint8_t setting);

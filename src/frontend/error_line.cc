@@ -10,7 +10,7 @@
 
 #include "errors/runtime_error.h"
 #include "files/system_reason.h"
-#include "firmware/dos_name.h"
+#include "formats/dos_name.h"
 #include "frontend/run/messages.h"
 
 namespace kn::frontend {
@@ -46,7 +46,7 @@ std::optional<fs::path> FolderWithPicture(std::string_view file, const fs::path&
   for (const fs::path& folder : {*program, (*program / kInstalledPictures).lexically_normal()}) {
     std::error_code ec;
     if (fs::equivalent(folder, searched, ec)) continue;
-    std::optional<firmware::DosNameMatch> match = firmware::FindDosName(folder, file);
+    std::optional<formats::DosNameMatch> match = formats::FindDosName(folder, file);
     if (match && fs::is_regular_file(match->path, ec)) return folder;
   }
   return std::nullopt;
@@ -61,7 +61,7 @@ std::string MissingHint(std::string_view file, const fs::path& searched) {
 
 // Why DOS could not open the file it found: what the file is.
 std::string AccessHint(std::string_view file, const fs::path& searched) {
-  std::optional<firmware::DosNameMatch> match = firmware::FindDosName(searched, file);
+  std::optional<formats::DosNameMatch> match = formats::FindDosName(searched, file);
   struct stat st {};
   if (!match || ::stat(match->path.c_str(), &st) != 0) return "it cannot be opened";
   if (!S_ISREG(st.st_mode)) {

@@ -32,7 +32,7 @@ void GifWriter::Word(int value) {
 }
 
 void GifWriter::Colours(const Palette& palette) {
-  for (const hardware::Rgb8& c : palette) {
+  for (const formats::Rgb8& c : palette) {
     Byte(c.r);
     Byte(c.g);
     Byte(c.b);

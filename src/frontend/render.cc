@@ -8,8 +8,8 @@
 namespace kn::frontend {
 namespace {
 
+using formats::Rgb8;
 using hardware::AttributeRegisters;
-using hardware::Rgb8;
 using hardware::ScanLines;
 using hardware::Vga;
 
@@ -184,19 +184,19 @@ uint8_t DacIndexOf(const AttributeRegisters& attribute, uint8_t colour) {
 
 Palette PaletteOf(const Vga& vga) {
   Palette palette{};
-  for (int i = 0; i < 256; ++i) palette[i] = hardware::ToRgb8(vga.dac()[i]);
+  for (int i = 0; i < 256; ++i) palette[i] = formats::ToRgb8(vga.dac()[i]);
   return palette;
 }
 
 ShownColours ShownColoursOf(const Vga& vga) {
-  return ColoursOf<Rgb8>(vga, [&vga](uint8_t i) { return hardware::ToRgb8(vga.dac()[i]); });
+  return ColoursOf<Rgb8>(vga, [&vga](uint8_t i) { return formats::ToRgb8(vga.dac()[i]); });
 }
 
 void RenderPixels(const pc::Machine& machine, std::span<uint32_t> out, PixelLayout layout,
                   const ScanLines& lines) {
   const auto& dac = machine.vga().dac();
   auto pixel = [&dac, layout](uint8_t i) {
-    hardware::Rgb8 c = hardware::ToRgb8(dac[i]);
+    formats::Rgb8 c = formats::ToRgb8(dac[i]);
     return uint32_t{c.r} << layout.red_shift | uint32_t{c.g} << layout.green_shift |
            uint32_t{c.b} << layout.blue_shift | layout.opaque;
   };

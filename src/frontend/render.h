@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <span>
 
-#include "hardware/colour.h"
+#include "formats/colour.h"
 #include "hardware/vga_changes.h"
 #include "pc/machine.h"
 
@@ -50,7 +50,7 @@ using Rgba = uint32_t;
 inline constexpr PixelLayout kRgbaLayout = {0, 8, 16, 0xFF000000u};
 
 // The DAC as 8-bit colours.
-using Palette = std::array<hardware::Rgb8, 256>;
+using Palette = std::array<formats::Rgb8, 256>;
 
 ScreenSize ScreenSizeOf(const hardware::Vga& vga);
 
@@ -70,13 +70,13 @@ uint16_t DisplayStart(const hardware::Vga& vga);
 // The colour each of the 16 colour numbers shows (pixel values of the page,
 // foregrounds and backgrounds of text attributes): no screen of these modes
 // shows any other.
-using ShownColours = std::array<hardware::Rgb8, 16>;
+using ShownColours = std::array<formats::Rgb8, 16>;
 ShownColours ShownColoursOf(const hardware::Vga& vga);
 
 // Each writes ScreenSizeOf(vga).pixels() pixels, row by row, into `out`,
 // which must hold at least that many. The machine is only peeked at.
 void RenderRgba(const pc::Machine& machine, std::span<Rgba> out);
-void RenderRgb(const pc::Machine& machine, std::span<hardware::Rgb8> out);
+void RenderRgb(const pc::Machine& machine, std::span<formats::Rgb8> out);
 // DAC indices 0..255, to be shown through PaletteOf().
 void RenderIndexed(const pc::Machine& machine, std::span<uint8_t> out);
 // Colour numbers 0..15, to be shown through ShownColoursOf().

@@ -9,9 +9,10 @@
 #include "files/file_error.h"
 #include "files/output_file.h"
 #include "files/system_reason.h"
-#include "frontend/png_file.h"
 #include "frontend/render.h"
+#include "frontend/run/output_error.h"
 #include "frontend/text_dump.h"
+#include "png/palette_png.h"
 
 namespace kn::frontend {
 namespace {
@@ -48,6 +49,23 @@ void RemoveStaleShots(const fs::path& directory) {
       throw files::FileError(files::ProblemOf(ec.value()), "cannot remove the earlier shot " +
                                                                path.string() + ": " + ec.message());
     }
+  }
+}
+
+// The whole file or none: a temporary beside it, renamed into place.
+void WritePng(const std::filesystem::path& path, const png::PalettePicture& picture) {
+  std::vector<uint8_t> bytes;
+  try {
+    bytes = png::EncodePalettePng(picture, kShotPngLevel);
+  } catch (const png::PngError& e) {
+    throw OutputError("cannot write " + path.string() + ": cannot encode a PNG: " + e.what());
+  }
+  try {
+    files::OutputFile out(path);
+    out.Write(bytes);
+    out.Commit();
+  } catch (const files::FileError& e) {
+    throw OutputError(e.what());
   }
 }
 

@@ -15,6 +15,12 @@
 
 namespace kn::frontend {
 
+// The zlib level of the shots, measured on the shots of a whole run (make
+// bench, BM_ShotsPalettePng): from level 3 to 4 the files shrink by an
+// eighth for a fifth more time; each level above 4 takes much longer for a
+// few per cent less (level 6, zlib's default, twice the time for 6 %).
+inline constexpr int kShotPngLevel = 4;
+
 // Whether a file name is one that shots take: two or more digits, "-",
 // anything, ".png" or ".txt".
 bool IsShotName(std::string_view name);

@@ -11,9 +11,10 @@
 #include "cli/decimal.h"
 #include "files/file_error.h"
 #include "files/standard_streams.h"
-#include "kartolin/commands.h"
-#include "kartolin/error.h"
-#include "kartolin/rect.h"
+#include "formats/page_palette.h"
+#include "kartolin/clip/error.h"
+#include "kartolin/clip/rect.h"
+#include "kartolin/commands/commands.h"
 
 namespace {
 
@@ -110,9 +111,9 @@ int Run(int argc, char** argv) {
   try {
     if (*clip_cmd) {
       if (rect) clip.rect = kk::ParseRect(*rect);
-      if (background >= kk::kPageColours) {
+      if (background >= kn::formats::kPageColourCount) {
         return Fail("--background must be a page colour, 0 to " +
-                    std::to_string(kk::kPageColours - 1));
+                    std::to_string(kn::formats::kPageColourCount - 1));
       }
       clip.colours.background = static_cast<uint8_t>(background);
       if (nearest) clip.colours.match = kk::ColourMatch::kNearest;
