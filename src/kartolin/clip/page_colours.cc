@@ -151,8 +151,8 @@ PageColours ToPageColours(const RgbImage& image, const Rect& rect, const ColourO
       out.image.Set(x, y, index);
       if (formats::kPagePalette[index] != source) {
         ++out.changed_pixels;
-        out.largest_distance_squared =
-            std::max(out.largest_distance_squared, DistanceSquared(source, formats::kPagePalette[index]));
+        out.largest_distance_squared = std::max(
+            out.largest_distance_squared, DistanceSquared(source, formats::kPagePalette[index]));
       }
     }
   }
