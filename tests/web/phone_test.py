@@ -5,6 +5,8 @@ does: touches, the screen's size, density and rotation, a hidden tab).
 
     phone_test.py SITE_DIR PROGRAM PICTURE_DIR WORK_DIR [KARTOLIN]
 
+With KARTOLIN (the clip utility), pictures are dropped on the page too.
+
 On an emulated phone (390x844 CSS pixels at 3 device pixels each, touch
 events only) the whole run is played with taps on the picture and the key
 bar, in portrait and then in landscape, and each wait for a key compared
@@ -14,7 +16,9 @@ the controls on the screen and nothing scrolled. The tab is hidden and
 shown again: machine time stands still meanwhile. The page's lines are read
 from Chromium's accessibility tree. The run is recorded, and the WebM
 played back. A warm load asks the server for one file at most, and a
-reload with the server gone plays from the service worker. On a desktop:
+reload with the server gone plays from the service worker. PNG pictures
+dropped on the page give the same .BAX files and the same words as
+`kartolin clip`. On a desktop:
 a change of the pixel density is followed at once, an exact multiple is
 crisp (each pixel repeated), and the key bar is out of the way. The files
 loaded before the first frame are weighed against their budget.
@@ -439,6 +443,65 @@ def desktop(test):
     test.check(differing == 0, f"crisp: {differing} pixels of the 2x picture are not the frame's")
 
 
+def own_pictures(test, kartolin, sources, work):
+    """Pictures dropped on the page: the same .BAX bytes and the same words as
+    kartolin clip, whose code the page loads only then."""
+    b = test.browser
+    folder = work / "clip"
+    folder.mkdir()
+    shutil.copy(sources / "grape.png", folder / "grape.png")
+    # A colour off the page, and a picture transparent but for one pixel.
+    subprocess.run(["convert", "-size", "20x10", "xc:#123456", "-strip", str(folder / "off.png")],
+                   check=True)
+    subprocess.run(["convert", "-size", "8x8", "xc:none", "-fill", "#FF5555", "-draw",
+                    "point 3,3", "-strip", str(folder / "see.png")], check=True)
+    loaded = "performance.getEntriesByType('resource').some((e) => e.name.includes('kartolin-clip'))"
+    test.check(not b.state(loaded), "own pictures: the clip code was loaded before a picture came")
+    for name, nearest in (("grape.png", False), ("off.png", True), ("off.png", False),
+                          ("see.png", False)):
+        output = name.split(".")[0].upper() + ".BAX"
+        (folder / output).unlink(missing_ok=True)
+        args = [kartolin, "clip", name, "-o", output] + (["--nearest"] if nearest else [])
+        cli = subprocess.run(args, cwd=folder, capture_output=True, text=True)
+        want_lines = (cli.stdout + cli.stderr).splitlines()
+        b.state(f"document.getElementById('nearest').checked = {str(nearest).lower()}")
+        b.state("document.getElementById('drop-result').replaceChildren()")
+        data = base64.b64encode((folder / name).read_bytes()).decode()
+        b.driver.execute_script("""
+          const [name, data] = arguments;
+          const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+          const transfer = new DataTransfer();
+          transfer.items.add(new File([bytes], name, { type: 'image/png' }));
+          document.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true }));
+        """, name, data)
+        what = f"own pictures, {name}{' --nearest' if nearest else ''}"
+        if not test.check(b.wait_for("document.querySelector('#drop-result pre') !== null"),
+                          f"{what}: the page said nothing"):
+            continue
+        got_lines = b.state("document.querySelector('#drop-result pre').textContent").split("\n")
+        test.check(sorted(got_lines) == sorted(want_lines),
+                   f"{what}: the page says {got_lines}, kartolin clip {want_lines}")
+        link = b.state("(document.querySelector('#drop-result a') || {}).href || null")
+        if cli.returncode != 0:
+            test.check(link is None, f"{what}: a file offered where kartolin clip made none")
+            continue
+        if not test.check(link is not None, f"{what}: no .BAX offered for download"):
+            continue
+        got = b.driver.execute_async_script("""
+          const [url, done] = arguments;
+          fetch(url).then((r) => r.arrayBuffer()).then((buffer) => {
+            done(btoa(String.fromCharCode(...new Uint8Array(buffer))));
+          });
+        """, link)
+        test.check(base64.b64decode(got) == (folder / output).read_bytes(),
+                   f"{what}: the .BAX offered differs from kartolin clip's {output}")
+        test.check(b.state("document.querySelector('#drop-result a').download") == output,
+                   f"{what}: not offered as {output}")
+    # The grape went on the page, in a run started anew.
+    test.check(b.wait_for("!document.getElementById('own-pictures').hidden"),
+               "own pictures: the page does not say its grape was replaced")
+
+
 def budget(test, site):
     """The wasm and the JavaScript the page loads before its first frame."""
     entries = test.browser.state(
@@ -458,6 +521,8 @@ def main():
     if len(sys.argv) not in (5, 6):
         sys.exit(__doc__.strip())
     site, program, pictures, work = (Path(a).resolve() for a in sys.argv[1:5])
+    kartolin = str(Path(sys.argv[5]).resolve()) if len(sys.argv) == 6 else None
+    pictures_source = Path(__file__).resolve().parents[2] / "assets" / "pictures"
     for tool in (CHROMIUM, CHROMEDRIVER):
         if not os.access(tool, os.X_OK):
             print(f"SKIP: {tool} is not installed (make test installs it)")
@@ -482,6 +547,8 @@ def main():
     try:
         desktop(test)
         budget(test, site)
+        if kartolin:
+            own_pictures(test, kartolin, pictures_source, work)
         phone_run(test)
         offline(test, server)
     finally:

@@ -4,14 +4,14 @@ so that a host may let browsers keep them for good: a warm load asks for
 nothing but the page itself, and a new build is new names.
 
     make_site.py --page DIR --program DIR --pictures DIR --esbuild PATH --out DIR
-                 [--icons DIR] [--clip DIR]
+                 --clip DIR [--icons DIR]
 
 The page's scripts (--page) and the program's loader (--program) are
 bundled into one module, minified, by esbuild; scripts the page loads
-later (the recording, the clip utility's conversion) become modules of
-their own. The wasm, the pictures and the icons are copied under their
-hashes, and the page learns their names from a module written here
-(site_files.js). index.html names every file by its hashed name (each
+later (the recording, the clip utility's conversion with its loader from
+--clip) become modules of their own. The wasm, the pictures and the
+icons are copied under their hashes, and the page learns their names
+from a module written here (site_files.js). index.html names every file by its hashed name (each
 {{name}} in it), and the service worker (sw.js, the one name that stays,
 since a browser finds its worker by its address) lists them all for the
 page to work offline.
@@ -90,7 +90,7 @@ def main():
     for option in ("--page", "--program", "--pictures", "--esbuild", "--out"):
         parser.add_argument(option, required=True)
     parser.add_argument("--icons")
-    parser.add_argument("--clip")
+    parser.add_argument("--clip", required=True)
     args = parser.parse_args()
     page, program, pictures, out = (Path(p) for p in (args.page, args.program, args.pictures,
                                                       args.out))
@@ -114,9 +114,8 @@ def main():
             site.add(name, (Path(args.icons) / f"{size}x{size}" / "kartolin-notes.png").read_bytes())
             icons.append((name, size))
     entries = ["main.js"]
-    if args.clip:
-        site.add("kartolin-clip.wasm", (Path(args.clip) / "kartolin-clip.wasm").read_bytes())
-        shutil.copy(Path(args.clip) / "kartolin-clip.js", stage)
+    site.add("kartolin-clip.wasm", (Path(args.clip) / "kartolin-clip.wasm").read_bytes())
+    shutil.copy(Path(args.clip) / "kartolin-clip.js", stage)
 
     # The scripts, with the names above, bundled.
     for script in page.glob("*.js"):

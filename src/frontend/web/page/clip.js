@@ -4,7 +4,6 @@
 // words of `kartolin clip PICTURE -o NAME.BAX [--nearest]`. Loaded, with
 // the conversion's program, only when a picture is dropped or chosen.
 import KartolinClip from './kartolin-clip.js';
-import { kSiteFiles } from './site_files.js';
 
 // The reader's limits, which the conversion reports in its own words.
 const kMaxSide = 8192;
@@ -13,8 +12,9 @@ const kProgram = 'kartolin';
 
 let program = null;
 
-function loadProgram() {
-  if (!program) program = KartolinClip({ locateFile: (name) => kSiteFiles[name] || name });
+// `urlOf(name)`: where the site keeps the program's file `name`.
+function loadProgram(urlOf) {
+  if (!program) program = KartolinClip({ locateFile: urlOf });
   return program;
 }
 
@@ -39,14 +39,14 @@ async function decode(file) {
 // `file` made into the .BAX file `output` (its name: "GRAPE.BAX" for the
 // page's grape). Returns { bytes, lines }: the file (null when it cannot
 // be made) and what kartolin clip says, line by line, as it prints them.
-export async function clipPicture(file, output, nearest) {
+export async function clipPicture(file, output, nearest, urlOf) {
   let image;
   try {
     image = await decode(file);
   } catch (error) {
     return { bytes: null, lines: [`${kProgram}: ${file.name}: the browser cannot read this picture`] };
   }
-  const clip = await loadProgram();
+  const clip = await loadProgram(urlOf);
   const pixels = clip._malloc(Math.max(1, image.rgba.length));
   clip.HEAPU8.set(image.rgba, pixels);
   const outcome = clip.ccall('kn_clip', 'number',
@@ -59,7 +59,7 @@ export async function clipPicture(file, output, nearest) {
     const bytes = size > 0 ? clip.HEAPU8.slice(clip._kn_clip_file(outcome),
                                                clip._kn_clip_file(outcome) + size) : null;
     const words = clip.UTF8ToString(clip._kn_clip_words(outcome));
-    return { bytes, lines: words === '' ? [] : words.split('\n') };
+    return { bytes, lines: words.split('\n').filter((line) => line !== '') };
   } finally {
     clip._kn_clip_free(outcome);
   }

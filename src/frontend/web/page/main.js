@@ -92,7 +92,7 @@ class Page {
     const text = (pointer) => this.module.UTF8ToString(pointer);
     const files = text(this.module._kn_web_picture_files()).split(',');
     const codes = new Set(text(this.module._kn_web_key_codes()).split(','));
-    this.pictures = new Pictures(this.module.FS, kPictureFolder, files);
+    this.pictures = new Pictures(this.module.FS, kPictureFolder, files, siteUrl);
     element('picture-names').textContent = files.join(', ');
     this.pictures.takeOwn(await ownPictures);
 
@@ -125,7 +125,7 @@ class Page {
     button('record', () => this.toggleRecording());
     button('own-pictures', () => this.usePictures(() => this.pictures.restoreOwn()));
     element('picture-files').addEventListener('change', (event) => {
-      this.usePictures(() => this.pictures.replace(event.target.files));
+      this.usePictures(() => this.pictures.replace(event.target.files, element('nearest').checked));
       event.target.value = '';
       canvas.focus();
     });
@@ -137,7 +137,8 @@ class Page {
     document.addEventListener('drop', (event) => {
       event.preventDefault();
       document.body.classList.remove('dragging');
-      this.usePictures(() => this.pictures.replace(event.dataTransfer.files));
+      this.usePictures(() => this.pictures.replace(event.dataTransfer.files,
+                                                   element('nearest').checked));
       canvas.focus();
     });
   }
@@ -281,7 +282,7 @@ class Page {
   // (through the program's own exit) and started again.
   async usePictures(change) {
     const result = await change();
-    element('drop-result').textContent = result.message;
+    this.showPictureResult(result);
     element('own-pictures').hidden = !this.pictures.replaced();
     if (!result.changed) return;
     if (this.running) {
@@ -290,6 +291,33 @@ class Page {
     } else {
       this.run();
     }
+  }
+
+  // What came of the pictures: what the page took, what kartolin clip
+  // said of each picture it made, and the .BAX files to download.
+  showPictureResult(result) {
+    const place = element('drop-result');
+    for (const link of place.querySelectorAll('a')) URL.revokeObjectURL(link.href);
+    const parts = [];
+    if (result.message) {
+      const message = document.createElement('p');
+      message.textContent = result.message;
+      parts.push(message);
+    }
+    if (result.lines && result.lines.length > 0) {
+      const words = document.createElement('pre');
+      words.className = 'clip-words';
+      words.textContent = result.lines.join('\n');
+      parts.push(words);
+    }
+    for (const file of result.made || []) {
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(new Blob([file.bytes], { type: 'application/octet-stream' }));
+      link.download = file.name;
+      link.textContent = `Download ${file.name}`;
+      parts.push(link);
+    }
+    place.replaceChildren(...parts);
   }
 
   async saveScreenshot() {
