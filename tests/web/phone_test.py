@@ -43,6 +43,8 @@ except ImportError:
     print("SKIP: python3-selenium is not installed (make test installs it)")
     sys.exit(77)
 
+from web_test import Failures, differing_pixels, shot_rgba
+
 CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"
 SECONDS = 60  # for anything the page is waited for
@@ -105,31 +107,6 @@ def serve_module():
     module = importlib.util.module_from_spec(spec)
     spec.loader.exec_module(module)
     return module
-
-
-class Failures:
-    def __init__(self):
-        self.passed = 0
-        self.failed = 0
-
-    def check(self, ok, what):
-        if ok:
-            self.passed += 1
-        else:
-            self.failed += 1
-            print(f"FAIL: {what}", flush=True)
-        return ok
-
-
-def shot_rgba(png):
-    return subprocess.run(["convert", str(png), "-depth", "8", "rgba:-"], check=True,
-                          capture_output=True).stdout
-
-
-def differing_pixels(a, b):
-    if len(a) != len(b):
-        return -1
-    return sum(1 for i in range(0, len(a), 4) if a[i:i + 4] != b[i:i + 4])
 
 
 def headless_shots(program, pictures, out, keys=None):
