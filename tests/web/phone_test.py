@@ -20,8 +20,10 @@ reload with the server gone plays from the service worker. PNG pictures
 dropped on the page give the same .BAX files and the same words as
 `kartolin clip`. On a desktop:
 a change of the pixel density is followed at once, an exact multiple is
-crisp (each pixel repeated), and the key bar is out of the way. The files
-loaded before the first frame are weighed against their budget.
+crisp (each pixel repeated), the key bar is out of the way, and Tab and
+Enter reach and work the controls, with a focus ring. Chromium finds the
+page installable. The files loaded before the first frame are weighed
+against their budget.
 
 Exits 77 when Chromium, ChromeDriver, Selenium or ImageMagick is missing.
 """
@@ -372,6 +374,8 @@ def offline(test, server):
     b.desktop(1000, 800, 1)
     test.check(b.wait_for("navigator.serviceWorker.controller !== null"),
                "offline: no service worker controls the page")
+    errors = b.cdp("Page.getInstallabilityErrors")["installabilityErrors"]
+    test.check(errors == [], f"installable: Chromium says {errors}")
     before = len(server.requests)
     b.driver.get(test.url)
     if test.check(b.wait_for("window.__kn.runs[0].waits.length >= 1"), "warm load: no first wait"):
@@ -418,6 +422,8 @@ def desktop(test):
       return differing;
     })()""")
     test.check(differing == 0, f"crisp: {differing} pixels of the 2x picture are not the frame's")
+    # Tab goes to the PC too: after the run's waits that the test looks at.
+    keyboard_only(test)
 
 
 def own_pictures(test, kartolin, sources, work):
@@ -477,6 +483,37 @@ def own_pictures(test, kartolin, sources, work):
     # The grape went on the page, in a run started anew.
     test.check(b.wait_for("!document.getElementById('own-pictures').hidden"),
                "own pictures: the page does not say its grape was replaced")
+
+
+def keyboard_only(test):
+    """Tab from the screen to the controls, with a focus ring; Enter on Text
+    shows the screen's text."""
+    b = test.browser
+
+    def key(code, key, virtual, text=""):
+        b.cdp("Input.dispatchKeyEvent", type="keyDown", code=code, key=key,
+              windowsVirtualKeyCode=virtual, text=text)
+        b.cdp("Input.dispatchKeyEvent", type="keyUp", code=code, key=key,
+              windowsVirtualKeyCode=virtual)
+
+    b.state("document.getElementById('screen').focus()")
+    for _ in range(20):
+        key("Tab", "Tab", 9)
+        if b.state("document.activeElement.id") == "text-toggle":
+            break
+    focused = "document.activeElement"
+    if not test.check(b.state(f"{focused}.id") == "text-toggle",
+                      "keyboard: Tab does not reach the Text button"):
+        return
+    test.check(b.state(f"{focused}.matches(':focus-visible') && "
+                       f"getComputedStyle({focused}).outlineStyle !== 'none'"),
+               "keyboard: the focused control shows no focus ring")
+    key("Enter", "Enter", 13, "\r")
+    test.check(b.wait_for("!document.getElementById('screen-text').classList.contains('visually-hidden')"
+                          " && document.getElementById('text-toggle').getAttribute('aria-expanded') === 'true'"),
+               "keyboard: Enter on Text does not show the screen's text")
+    key("Enter", "Enter", 13, "\r")
+    b.state("document.getElementById('screen').focus()")
 
 
 def budget(test, site):
