@@ -68,8 +68,8 @@ def main():
                     for kind in ("keyDown", "keyUp"):
                         cdp("Input.dispatchKeyEvent", {"type": kind, "code": "Space", "key": " ",
                                                        "windowsVirtualKeyCode": 32})
-        # No focus ring around the picture.
-        driver.execute_script("document.activeElement.blur()")
+        # No focus ring around the picture: the keyboard there, as a click leaves it.
+        driver.execute_script("document.getElementById('screen').focus({ focusVisible: false })")
         time.sleep(0.2)
         driver.save_screenshot(out)
     finally:
