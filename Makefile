@@ -111,7 +111,8 @@ test-web: web build
 # Release build; Google Benchmark over the routines, the speed targets, then
 # the program as a process: headless (wall time, memory), in a window under
 # Xvfb (first frame, CPU share), and the web page in headless Chromium (size,
-# first frame, the page's thread). BENCH_ARGS go to the benchmark program.
+# first frame cold and warm, the browser's processor share), written to
+# docs/web-figures.md. BENCH_ARGS go to the benchmark program.
 BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 bench: deps
 	@scripts/deps.sh $(BENCH_PACKAGES)
@@ -124,7 +125,7 @@ bench: deps
 	bench/measure_window.sh build-bench/bin
 	$(MAKE) web
 	@scripts/deps.sh $(WEB_TEST_PACKAGES)
-	$(WEB_PYTHON) bench/measure_web.py $(WEB_BUILD)/site
+	$(WEB_PYTHON) bench/measure_web.py $(WEB_BUILD)/site --figures docs/web-figures.md
 
 # libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer (clang):
 # each fuzzer runs FUZZ_SECONDS; any finding fails.

@@ -225,10 +225,11 @@ class Page {
   }
 
   // The page asks the run to stand still, or to go on: the tone stops at
-  // once, whatever the run is doing.
+  // once, whatever the run is doing, and a recording waits.
   holdRun(paused) {
     if (paused) this.tone.silence();
     this.host.hold(paused);
+    if (this.recording) this.recording.hold(paused);
   }
 
   // The run stands still, or goes on, at machine second `machineSeconds`.

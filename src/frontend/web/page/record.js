@@ -62,6 +62,14 @@ export class Recording {
   // The run is over: so is its recording.
   runEnded() { this.stop(); }
 
+  // The run stands still (paused, the tab hidden): so does the recording,
+  // which keeps none of that time.
+  hold(paused) {
+    if (!this.active) return;
+    if (paused && this.recorder.state === 'recording') this.recorder.pause();
+    if (!paused && this.recorder.state === 'paused') this.recorder.resume();
+  }
+
   offer(type) {
     const blob = new Blob(this.chunks, { type: type.split(';')[0] });
     const name = `kartolin-notes-${String(++recordings).padStart(3, '0')}.webm`;

@@ -4,10 +4,11 @@
 // the picture area holds, in the display's own pixels, as the window's fit
 // scaling shows it. Each frame pixel is first repeated a whole number of
 // times across and down, at least as often as the picture needs; when that
-// is not the picture's size exactly, the repeated frame is smoothed down to
-// it, so that no pixel comes out a column or row wider than its neighbour
-// and only edges blend. Where a whole multiple fits exactly, the picture is
-// the repeated frame alone: crisp.
+// is not the picture's size exactly, the repeated frame is brought down to
+// it linearly (the canvas's bilinear smoothing, as the window's scaler
+// does), so that no pixel comes out a column or row wider than its
+// neighbour and only edges blend. Where a whole multiple fits exactly, the
+// picture is the repeated frame alone: crisp.
 //
 // The picture follows the area's size in device pixels, which changes with
 // the window, a rotation, a zoom or a move to a screen of another density.
@@ -127,7 +128,9 @@ export class Screen {
     this.scratchContext.imageSmoothingEnabled = false;
     this.scratchContext.drawImage(this.frame, 0, 0, this.scratch.width, this.scratch.height);
     context.imageSmoothingEnabled = true;
-    context.imageSmoothingQuality = 'high';
+    // Bilinear, without the mipmaps of 'high': the window's linear step, and
+    // a fraction of the drawing's cost at every frame.
+    context.imageSmoothingQuality = 'low';
     context.drawImage(this.scratch, 0, 0, target.width, target.height);
   }
 
