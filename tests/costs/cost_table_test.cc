@@ -417,10 +417,10 @@ Figures GraphicsTextCells() {
 
 Figures DiagonalLine() {
   PlanarPc pc;
-  auto line = [&](int16_t length) {
-    return pc.Cost([&] { planar::DrawLine(pc.machine, 10, 10, 10 + length, 10 + length, 4); });
+  auto line_to = [&](int16_t end) {
+    return pc.Cost([&] { planar::DrawLine(pc.machine, 10, 10, end, end, 4); });
   };
-  return {line(11) - line(10)};
+  return {line_to(21) - line_to(20)};
 }
 
 Figures LatchCopies() {
