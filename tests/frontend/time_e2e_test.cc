@@ -291,7 +291,8 @@ TEST_F(TimeE2eTest, RecordedKeysPlayTheSameRunAgain) {
                              "@7.03125:-LShift,@45.00001:Enter"});
   ASSERT_EQ(Run(first).code, 0) << "the first run";
   const std::string keys = test::ReadText(dir_ / "keys.txt");
-  EXPECT_EQ(keys.substr(0, 50), "@1.5:+LShift,@2.25:+X,@3.75:+X,@4.5:+X,@4.75:-X,@5") << keys;
+  // The gate's key goes in at the title's wait, 4.21 ticks in, among them.
+  EXPECT_EQ(keys.substr(0, 50), "@1.5:+LShift,@2.25:+X,@3.75:+X,@4.21011:Space,@4.5") << keys;
   // Enter, due while the timer's interrupt at tick 45 is handled, is typed
   // at the wait after it, and written down then.
   EXPECT_TRUE(std::regex_search(keys, std::regex(",@7\\.03125:-LShift,@45\\.000[0-9]*:Enter\n$")))
