@@ -45,9 +45,13 @@ $(BUILD)/CMakeCache.txt:
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The presentation in a window, from the folder where the build laid the pictures.
-run: build
-	cd $(BUILD)/bin && ./kartolin-notes $(ARGS)
+# The presentation in a window: only the two programs and the pictures are
+# built (no test), and the program runs in the folder make was started from,
+# where its captures land, with --dir on the pictures the build laid out.
+RUN_TARGETS := kartolin-notes kartolin kn_pictures_bax
+run: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target $(RUN_TARGETS)
+	"$(abspath $(BUILD))/bin/kartolin-notes" --dir "$(abspath $(BUILD))/bin" $(ARGS)
 
 # Installs into PREFIX (under DESTDIR when given); uninstall removes what the
 # last install wrote (the build folder's install_manifest.txt), under the

@@ -1,17 +1,23 @@
 // kartolin-notes: the KARTOLIN notes presentation on an emulated VGA PC.
+#include <png.h>
+
 #include <exception>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
 
+#include "cli/version_text.h"
 #include "files/standard_streams.h"
 #include "frontend/headless/headless_run.h"
 #include "frontend/options.h"
 #include "frontend/output_check.h"
 #include "frontend/run/exit_codes.h"
 #include "frontend/run/messages.h"
+#include "frontend/sdl/sdl_version.h"
 #include "frontend/sdl/window_run.h"
+#include "frontend/surroundings.h"
+#include "kn_commit.h"
 #include "presentation/run.h"
 
 namespace {
@@ -57,14 +63,22 @@ int RunWindowOrHeadless(const frontend::Options& options) {
   return frontend::RunHeadless(headless, kn::presentation::Run);
 }
 
+std::string VersionText() {
+  return kn::cli::VersionText(
+      frontend::kProgramName, KN_VERSION, KN_COMMIT,
+      {frontend::sdl::SdlVersionText(), std::string("libpng ") + png_get_libpng_ver(nullptr)});
+}
+
 int Main(int argc, char** argv) {
   try {
-    frontend::CommandLine command = frontend::ParseCommandLine(argc, argv, KN_VERSION);
+    frontend::CommandLine command =
+        frontend::ParseCommandLine(argc, argv, frontend::SurroundingsOfThisProcess(VersionText()));
     if (command.text) {
       std::cout << *command.text;
       kn::files::CloseStandardOutput();  // a failed write is an error (exit 1)
       return 0;
     }
+    for (const std::string& warning : command.warnings) frontend::PrintMessage(warning);
     const frontend::Options& options = command.options;
     frontend::CheckOutputs(options);
     if (options.front_end == frontend::FrontEnd::kWindow) return RunWindowOrHeadless(options);

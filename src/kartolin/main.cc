@@ -1,5 +1,7 @@
 // kartolin: clips pictures out of PNG and PCX images into the BSAVE .BAX
 // files that the notes page loads, shows them again, and checks them.
+#include <png.h>
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <array>
@@ -9,11 +11,14 @@
 #include <string>
 
 #include "cli/decimal.h"
+#include "cli/help_text.h"
+#include "cli/version_text.h"
 #include "files/file_error.h"
 #include "files/standard_streams.h"
 #include "kartolin/commands.h"
 #include "kartolin/error.h"
 #include "kartolin/rect.h"
+#include "kn_commit.h"
 
 namespace {
 
@@ -33,7 +38,9 @@ int Fail(const std::string& message, int code = kExitBadInput) {
 int Run(int argc, char** argv) {
   CLI::App app{"kartolin: clip 16-colour pictures into BSAVE .BAX files for the notes page",
                std::string(kk::kProgramName)};
-  app.set_version_flag("--version", std::string(kk::kProgramName) + " " KN_VERSION);
+  kn::cli::UseHelpText(
+      app, kn::cli::VersionText(kk::kProgramName, KN_VERSION, KN_COMMIT,
+                                {std::string("libpng ") + png_get_libpng_ver(nullptr)}));
   app.require_subcommand(1);
 
   kk::ClipOptions clip;
@@ -43,9 +50,11 @@ int Run(int argc, char** argv) {
   clip_cmd->add_option("IMAGE", clip.image, "source picture, PNG or PC Paintbrush PCX")
       ->required()
       ->check(kn::cli::NotEmpty());
-  clip_cmd->add_option("--rect", rect, "the part to cut, X,Y,W,H in pixels (default: all)")
+  clip_cmd->add_option("--rect", rect, "the part to cut, in pixels (default: all)")
+      ->type_name("X,Y,W,H")
       ->check(kn::cli::NotEmpty());
   clip_cmd->add_option("-o,--output", clip.output, "the .BAX file to write")
+      ->type_name("FILE")
       ->required()
       ->check(kn::cli::NotEmpty());
   clip_cmd->add_flag("--nearest", clip.nearest,
@@ -57,9 +66,11 @@ int Run(int argc, char** argv) {
       ->required()
       ->check(kn::cli::NotEmpty());
   view_cmd->add_option("-o,--output", view.output, "the PNG file to write")
+      ->type_name("FILE")
       ->required()
       ->check(kn::cli::NotEmpty());
   view_cmd->add_option("--scale", view.scale, "enlarge by this whole factor (1 to 16)")
+      ->type_name("N")
       ->transform(kn::cli::Decimal());
 
   std::string info_file;
@@ -79,6 +90,7 @@ int Run(int argc, char** argv) {
   help_cmd->add_option("COMMAND", help_topic, "clip, view, info or check");
 
   const std::array<CLI::App*, 5> commands = {clip_cmd, view_cmd, info_cmd, check_cmd, help_cmd};
+  for (CLI::App* command : commands) command->group("Commands");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
