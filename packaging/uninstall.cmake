@@ -33,8 +33,11 @@ foreach(file IN LISTS files)
 endforeach()
 
 set(made "")
+set(noted_for "")
 if(EXISTS "${FOLDERS}")
   file(STRINGS "${FOLDERS}" made)
+  # Its first line: the DESTDIR of the installs it notes.
+  list(POP_FRONT made noted_for)
 endif()
 # Deepest first: a folder comes after every folder inside it.
 list(SORT made ORDER DESCENDING)
@@ -50,6 +53,7 @@ endforeach()
 # What is not empty yet stays noted for the next uninstall.
 if(EXISTS "${FOLDERS}")
   if(left)
+    list(PREPEND left "${noted_for}")
     list(JOIN left "\n" text)
     file(WRITE "${FOLDERS}" "${text}\n")
   else()
