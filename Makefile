@@ -6,7 +6,8 @@
 BUILD_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev libgif-dev libcli11-dev \
                   libgtest-dev libgmock-dev
 TEST_PACKAGES  := xvfb xauth xdotool imagemagick dosbox nasm clang-format \
-                  dpkg-dev file man-db groff-base desktop-file-utils bash-completion
+                  dpkg-dev file man-db groff-base desktop-file-utils bash-completion zsh fish \
+                  lintian appstream librsvg2-bin debootstrap
 FUZZ_PACKAGES  := clang libclang-rt-dev
 DEB_PACKAGES   := dpkg-dev file
 LINT_PACKAGES  := clang clang-tidy libbenchmark-dev
@@ -64,9 +65,13 @@ uninstall:
 	MAKEFLAGS= DESTDIR="$(DESTDIR_ABS)" cmake --build $(BUILD) --target uninstall
 
 # The Debian package of the same files, prefix /usr, into $(BUILD)/packages
-# (the package preset `deb`, for a tree in any folder).
+# (the package preset `deb`, for a tree in any folder). Its maintainer is
+# MAINTAINER="Name <address>", or as Debian's tools take it from DEBFULLNAME
+# and DEBEMAIL, or the project's own.
+MAINTAINER ?= $(if $(DEBEMAIL),$(DEBFULLNAME) <$(DEBEMAIL)>)
 deb: build
 	@scripts/deps.sh $(DEB_PACKAGES)
+	$(if $(MAINTAINER),cmake -DKN_PACKAGE_MAINTAINER="$(MAINTAINER)" $(BUILD))
 	cd $(BUILD) && cpack -G DEB
 
 # Everything CI runs: the format check, the tests, the web page in a browser,
@@ -140,7 +145,7 @@ lint: deps
 	cmake --preset lint -B $(LINT_BUILD) $(CMAKE_FLAGS)
 	scripts/lint.sh $(LINT_BUILD) $(JOBS)
 
-SOURCES = find src tests tools bench fuzz \( -name '*.h' -o -name '*.cc' \) -print0
+SOURCES = find src tests tools bench fuzz packaging \( -name '*.h' -o -name '*.cc' \) -print0
 
 format:
 	@scripts/deps.sh clang-format

@@ -62,7 +62,7 @@ SETUP
 # fish: what it offers for the line, inserted as far as the offers agree.
 fish_line() {
   local line=$1 offers common
-  offers=$(PATH=$bin:$PATH fish --no-config -c \
+  offers=$(PATH=$bin:$PATH fish -c \
     "set -p fish_complete_path $share/fish/vendor_completions.d; complete -C '$line'" |
     cut -f1)
   [ -n "$offers" ] || { echo "$line"; return; }

@@ -142,7 +142,8 @@ in_other_shells kartolin-notes $options
 # range or mark of the parser's, every value named.
 for program in kartolin-notes kartolin; do
   text=$("$bin/$program" --help)
-  long=$(awk 'length > 80' <<<"$text")
+  # (A path longer than a line stands on a line of its own.)
+  long=$(awk '{ t = $0; sub(/^ +/, "", t) } length > 80 && t ~ / /' <<<"$text")
   [ -z "$long" ] || fail "$program --help has lines wider than 80 columns: $long"
   for leftover in TEXT UINT INT REQUIRED ' in \[[0-9]' 'not in range' ':UINT' SUBCOMMAND; do
     ! grep -qE -- "$leftover" <<<"$text" || fail "$program --help shows the parser's '$leftover'"
