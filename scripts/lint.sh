@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # clang-tidy over every C++ source of the project (src, tests, bench, fuzz,
-# packaging),
-# JOBS at a time, with the checks of .clang-tidy and the compile database of
+# packaging), JOBS at a time, with the checks of .clang-tidy and the compile database of
 # BUILD_DIR (a tree configured with the `lint` preset). Any finding fails,
 # once every file has been checked; so does a source the database does not
 # know, which would go unchecked. The web page's sources build only with
