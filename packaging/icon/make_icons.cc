@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -121,11 +122,11 @@ Picture Reduced(const Picture& picture, int size) {
       }
       const double area = step * step;
       Rgba& q = out.At(x, y);
-      q.a = static_cast<uint8_t>(sum[3] / area + 0.5);
+      q.a = static_cast<uint8_t>(std::lround(sum[3] / area));
       if (sum[3] > 0) {
-        q.r = static_cast<uint8_t>(sum[0] / sum[3] + 0.5);
-        q.g = static_cast<uint8_t>(sum[1] / sum[3] + 0.5);
-        q.b = static_cast<uint8_t>(sum[2] / sum[3] + 0.5);
+        q.r = static_cast<uint8_t>(std::lround(sum[0] / sum[3]));
+        q.g = static_cast<uint8_t>(std::lround(sum[1] / sum[3]));
+        q.b = static_cast<uint8_t>(std::lround(sum[2] / sum[3]));
       }
     }
   }

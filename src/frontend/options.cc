@@ -478,7 +478,7 @@ std::optional<std::string> ValueOf(const CLI::Option& option) {
   // A flag is always on or off.
   if (option.get_expected_min() == 0) return option.as<bool>() ? "true" : "false";
   if (option.count() == 0) return std::nullopt;
-  std::string value = option.as<std::string>();
+  auto value = option.as<std::string>();
   bool plain = !value.empty() && value.find_first_of(" \t#\"'=") == std::string::npos;
   return plain ? value : "\"" + value + "\"";
 }

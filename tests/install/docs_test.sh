@@ -12,33 +12,12 @@ set -u
 
 build=$1
 work=$2
-bash_completion=/usr/share/bash-completion/bash_completion
+# shellcheck source=tests/install/install_support.sh
+source "$(dirname "$0")/install_support.sh"
 
-for tool in cmake man groff; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed (make test installs it)"
-    exit 77
-  fi
-done
-if [ ! -f "$bash_completion" ]; then
-  echo "SKIP: bash-completion is not installed (make test installs it)"
-  exit 77
-fi
-
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-
-rm -rf "$work"
-stage=$work/stage
-if ! DESTDIR=$stage cmake --install "$build" --prefix /usr --component kartolin-notes \
-  >"$work.install.log" 2>&1; then
-  cat "$work.install.log"
-  echo "FAIL: cmake --install failed"
-  exit 1
-fi
+require_tools cmake man groff
+require_bash_completion
+stage_install "$build" "$work"
 bin=$stage/usr/bin
 man_dir=$stage/usr/share/man/man1
 completions=$stage/usr/share/bash-completion/completions

@@ -30,12 +30,9 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "SKIP: making a Debian system with debootstrap needs root"
   exit 77
 fi
-for tool in debootstrap unshare chroot cpack dpkg-deb; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed (make test installs it)"
-    exit 77
-  fi
-done
+# shellcheck source=tests/install/install_support.sh
+source "$source/tests/install/install_support.sh"
+require_tools debootstrap unshare chroot cpack dpkg-deb
 
 mirror=${KN_DEBIAN_MIRROR:-}
 if [ -z "$mirror" ]; then

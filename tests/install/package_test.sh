@@ -19,19 +19,10 @@ version=$3
 work=$4
 component=kartolin-notes
 
-for tool in cmake cpack dpkg-deb dpkg-shlibdeps dpkg-query desktop-file-validate identify file \
-  readelf ldd man lintian appstreamcli rsvg-convert compare; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed (make test installs it)"
-    exit 77
-  fi
-done
-
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+# shellcheck source=tests/install/install_support.sh
+source "$(dirname "$0")/install_support.sh"
+require_tools cmake cpack dpkg-deb dpkg-shlibdeps dpkg-query desktop-file-validate identify file \
+  readelf ldd man lintian appstreamcli rsvg-convert compare
 
 rm -rf "$work"
 mkdir -p "$work/empty"
