@@ -25,7 +25,7 @@ class SettingsTest : public ::testing::Test {
     std::filesystem::create_directories(dir_ / "run");
     for (const char* name : {"XDG_CONFIG_HOME", "HOME"}) {
       const char* value = std::getenv(name);
-      saved_.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
+      saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
     }
     setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
     setenv("HOME", (dir_ / "home").c_str(), 1);
@@ -45,7 +45,7 @@ class SettingsTest : public ::testing::Test {
   // The settings part of --print-config: its lines that are not comments.
   std::vector<std::string> Settings(const std::vector<std::string>& args) {
     std::vector<std::string> args_and_print = args;
-    args_and_print.push_back("--print-config");
+    args_and_print.emplace_back("--print-config");
     ProgramResult result = Run(args_and_print);
     EXPECT_EQ(result.code, 0) << result.err;
     std::vector<std::string> settings;
