@@ -30,7 +30,7 @@ _kartolin_notes() {
       _filedir -d
       return
       ;;
-    --log | --wav | --gif | --config)
+    --log | --wav | --gif | --record-keys | --config)
       _filedir
       return
       ;;
@@ -58,7 +58,7 @@ _kartolin_notes() {
 
   COMPREPLY=($(compgen -W '-h --help --version --list-keys --config --print-config
     --keys --speed --start-tick --dir --scale --scaling --fullscreen --mute --capture-dir
-    --headless --linger --shots --log --wav --gif' -- "$cur"))
+    --headless --linger --shots --log --wav --gif --record-keys' -- "$cur"))
 } &&
   complete -F _kartolin_notes kartolin-notes
 

@@ -65,7 +65,8 @@ struct Given {
   bool print_config = false;
   bool fullscreen = false;
   bool mute = false;
-  std::optional<std::string> keys, linger, shots, log, wav, gif, start_tick, speed, dir;
+  std::optional<std::string> keys, linger, shots, log, wav, gif, record_keys, start_tick, speed,
+      dir;
   std::optional<std::string> scale, scaling, capture_dir, config;
 };
 
@@ -224,6 +225,7 @@ void ApplyOptions(const Given& given, const Surroundings& surroundings, Options&
   options.log_file = PathOf("--log", given.log);
   options.wav_file = PathOf("--wav", given.wav);
   options.gif_file = PathOf("--gif", given.gif);
+  options.record_keys_file = PathOf("--record-keys", given.record_keys);
 
   std::optional<fs::path> dir = PathOf("--dir", given.dir);
   if (dir) {
@@ -327,8 +329,9 @@ std::unique_ptr<CLI::App> MakeApp(Given& given, const Surroundings& surroundings
 
   app->add_option("--keys", given.keys,
                   "keys to type, comma-separated key names (see --list-keys): NAME at the next "
-                  "wait for a key, @T:NAME at tick T of the run; in the window the person types "
-                  "on once the list is used up")
+                  "wait for a key, @T:NAME at tick T of the run (such as 36 or 36.25, to the "
+                  "timer clock), @T:+NAME and @T:-NAME only press or release it; in the window "
+                  "the person types on once the list is used up")
       ->type_name("LIST")
       ->group(kBothGroup)
       ->configurable(false);
@@ -401,6 +404,12 @@ std::unique_ptr<CLI::App> MakeApp(Given& given, const Surroundings& surroundings
       ->group(kOutputsGroup)
       ->configurable(false);
   app->add_option("--gif", given.gif, "write the run to FILE, an animated GIF")
+      ->type_name("FILE")
+      ->group(kOutputsGroup)
+      ->configurable(false);
+  app->add_option("--record-keys", given.record_keys,
+                  "write every key the program gets, at its machine time, to FILE as a --keys "
+                  "list: --headless --keys \"$(cat FILE)\" makes the same run again")
       ->type_name("FILE")
       ->group(kOutputsGroup)
       ->configurable(false);
