@@ -37,3 +37,4 @@ complete -c kartolin-notes -l shots -x -a '(__fish_complete_directories)' -d 'wr
 complete -c kartolin-notes -l log -r -F -d 'write the events as JSON lines'
 complete -c kartolin-notes -l wav -r -F -d 'write the sound as a WAV'
 complete -c kartolin-notes -l gif -r -F -d 'write the run as an animated GIF'
+complete -c kartolin-notes -l record-keys -r -F -d 'write every key the program gets as a --keys list'

@@ -69,6 +69,7 @@ int Run(int argc, char** argv) {
   clip_cmd
       ->add_option("--background", background,
                    "the page colour (0 to 15) that transparent pixels become (default: 0, black)")
+      ->type_name("N")
       ->transform(kn::cli::Decimal());
 
   kk::ViewOptions view;

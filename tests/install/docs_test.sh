@@ -119,13 +119,16 @@ in_other_shells() {
 in_other_shells kartolin-notes $options
 # --help in the program's own words: within 80 columns, no type name,
 # range or mark of the parser's, every value named.
-for program in kartolin-notes kartolin; do
-  text=$("$bin/$program" --help)
+for words in kartolin-notes kartolin "kartolin clip" "kartolin view" "kartolin info" \
+  "kartolin check" "kartolin help"; do
+  read -r program command <<<"$words"
+  # shellcheck disable=SC2086
+  text=$("$bin/$program" $command --help)
   # (A path longer than a line stands on a line of its own.)
   long=$(awk '{ t = $0; sub(/^ +/, "", t) } length > 80 && t ~ / /' <<<"$text")
-  [ -z "$long" ] || fail "$program --help has lines wider than 80 columns: $long"
+  [ -z "$long" ] || fail "$words --help has lines wider than 80 columns: $long"
   for leftover in TEXT UINT INT REQUIRED ' in \[[0-9]' 'not in range' ':UINT' SUBCOMMAND; do
-    ! grep -qE -- "$leftover" <<<"$text" || fail "$program --help shows the parser's '$leftover'"
+    ! grep -qE -- "$leftover" <<<"$text" || fail "$words --help shows the parser's '$leftover'"
   done
 done
 grep -qE '^  --start-tick TICKS +.*0 to 1,573,039' <<<"$help" ||
