@@ -4,6 +4,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -19,11 +20,25 @@ namespace {
 inline constexpr int kPaletteBits = 4;
 inline constexpr int kPixelsPerByte = 8 / kPaletteBits;
 
-// What libpng's callbacks need: where the bytes go, and its last error.
+// What libpng's callbacks need: where the bytes go, its last error, and
+// whether that was memory running out.
 struct Encoding {
   std::vector<uint8_t>* out;
   char error[128];
+  bool out_of_memory = false;
 };
+
+// libpng's allocations (zlib's too), so that memory running out is told
+// from a fault of the picture.
+png_voidp Allocate(png_structp png, png_alloc_size_t size) {
+  void* memory = std::malloc(size);
+  if (memory == nullptr) static_cast<Encoding*>(png_get_mem_ptr(png))->out_of_memory = true;
+  return memory;
+}
+
+void Free(png_structp /*png*/, png_voidp memory) {
+  std::free(memory);
+}
 
 void OnError(png_structp png, png_const_charp message) {
   auto* encoding = static_cast<Encoding*>(png_get_error_ptr(png));
@@ -38,6 +53,7 @@ void OnWrite(png_structp png, png_bytep data, size_t length) {
   try {
     encoding->out->insert(encoding->out->end(), data, data + length);
   } catch (const std::bad_alloc&) {
+    encoding->out_of_memory = true;
     png_error(png, "out of memory");
   }
 }
@@ -101,15 +117,19 @@ std::vector<uint8_t> EncodePng(const PalettePicture& picture, int level) {
   std::vector<uint8_t> out;
   std::vector<uint8_t> row((static_cast<size_t>(picture.width) + 1) / kPixelsPerByte);
   Encoding encoding{&out, ""};
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &encoding, OnError, OnWarning);
+  png_structp png = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, &encoding, OnError, OnWarning,
+                                              &encoding, Allocate, Free);
   if (png == nullptr) throw std::bad_alloc();
   png_infop info = png_create_info_struct(png);
+  // libpng's only reason to give no info struct is memory.
+  if (info == nullptr) encoding.out_of_memory = true;
   bool ok = info != nullptr;
   if (ok) {
     png_set_write_fn(png, &encoding, OnWrite, OnFlush);
     ok = EncodeInto(png, info, picture, level, row.data());
   }
   png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
+  if (encoding.out_of_memory) throw std::bad_alloc();
   if (!ok) throw OutputError(std::string("cannot encode a PNG: ") + encoding.error);
   return out;
 }

@@ -3,11 +3,13 @@
 #include <string>
 
 #include "files/output_file.h"
+#include "files/printable.h"
 #include "kartolin/bsave_picture.h"
 #include "kartolin/commands.h"
 #include "kartolin/error.h"
 #include "kartolin/figures.h"
 #include "kartolin/file_io.h"
+#include "kartolin/output_name.h"
 #include "kartolin/page_palette.h"
 #include "kartolin/slot_check.h"
 #include "kartolin/source_image.h"
@@ -64,7 +66,8 @@ void ReportFit(const pictures::PictureSlot& slot, const std::vector<uint8_t>& fi
 }  // namespace
 
 void RunClip(const ClipOptions& options, std::ostream& out, std::ostream& err) {
-  const std::string source = options.image.string();
+  const std::string source = files::Printable(options.image);
+  CheckNotTheInput(options.image, options.output);
   RgbImage image;
   try {
     image = ReadSourceImage(ReadSourceFile(options.image));
@@ -91,10 +94,11 @@ void RunClip(const ClipOptions& options, std::ostream& out, std::ostream& err) {
   // Written to standard output, the picture leaves it no room for words.
   std::ostream& say = way == files::OutputFile::Way::kStream ? err : out;
   if (options.nearest) say << NearestReport(colours) << "\n";
-  say << "wrote " << options.output.string() << ": "
+  say << "wrote " << files::Printable(options.output) << ": "
       << PixelSize(colours.image.width, colours.image.height) << " pixels, "
       << Thousands(file.size() - pictures::kBsaveHeaderSize) << " bytes\n";
   if (slot) ReportFit(*slot, file, say, err);
+  WarnOfExtension(options.output, way, ".BAX", "clip writes a BSAVE picture for the page", err);
 }
 
 }  // namespace kn::kartolin

@@ -5,7 +5,9 @@
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -24,7 +26,20 @@ struct ReadState {
   std::span<const uint8_t> bytes;
   size_t position = 0;
   char message[160] = "";
+  bool out_of_memory = false;
 };
+
+// libpng's allocations (zlib's too), so that memory running out is told
+// from a damaged file.
+png_voidp Allocate(png_structp png, png_alloc_size_t size) {
+  void* memory = std::malloc(size);
+  if (memory == nullptr) static_cast<ReadState*>(png_get_mem_ptr(png))->out_of_memory = true;
+  return memory;
+}
+
+void Free(png_structp /*png*/, png_voidp memory) {
+  std::free(memory);
+}
 
 void OnError(png_structp png, png_const_charp message) {
   auto* state = static_cast<ReadState*>(png_get_error_ptr(png));
@@ -109,12 +124,13 @@ RgbImage ReadPng(std::span<const uint8_t> bytes) {
   if (!LooksLikePng(bytes)) throw FormatError("not a PNG file (no PNG signature)");
   CheckChunkLengths(bytes);
   ReadState state{bytes};
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, OnError, OnWarning);
-  if (png == nullptr) throw FormatError("libpng could not start");
+  png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &state, OnError, OnWarning,
+                                             &state, Allocate, Free);
+  if (png == nullptr) throw std::bad_alloc();
   png_infop info = png_create_info_struct(png);
   if (info == nullptr) {
     png_destroy_read_struct(&png, nullptr, nullptr);
-    throw FormatError("libpng could not start");
+    throw std::bad_alloc();
   }
   png_set_read_fn(png, &state, OnRead);
 
@@ -128,6 +144,7 @@ RgbImage ReadPng(std::span<const uint8_t> bytes) {
     throw;
   }
   png_destroy_read_struct(&png, &info, nullptr);
+  if (state.out_of_memory) throw std::bad_alloc();
   if (!ok) throw FormatError(std::string("damaged PNG: ") + state.message);
   return image;
 }

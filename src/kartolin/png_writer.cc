@@ -4,6 +4,8 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <string>
 
 #include "kartolin/error.h"
@@ -19,7 +21,20 @@ inline constexpr int kBitDepth = 4;
 struct WriteState {
   std::vector<uint8_t>* out = nullptr;
   char message[160] = "";
+  bool out_of_memory = false;
 };
+
+// libpng's allocations (zlib's too), so that memory running out is told
+// from a fault of the picture.
+png_voidp Allocate(png_structp png, png_alloc_size_t size) {
+  void* memory = std::malloc(size);
+  if (memory == nullptr) static_cast<WriteState*>(png_get_mem_ptr(png))->out_of_memory = true;
+  return memory;
+}
+
+void Free(png_structp /*png*/, png_voidp memory) {
+  std::free(memory);
+}
 
 void OnError(png_structp png, png_const_charp message) {
   auto* state = static_cast<WriteState*>(png_get_error_ptr(png));
@@ -37,7 +52,10 @@ void OnWrite(png_structp png, png_bytep data, size_t count) {
   } catch (...) {
     grown = false;
   }
-  if (!grown) png_error(png, "out of memory");
+  if (!grown) {
+    state->out_of_memory = true;
+    png_error(png, "out of memory");
+  }
 }
 
 void OnFlush(png_structp) {}
@@ -70,16 +88,18 @@ std::vector<uint8_t> EncodePagePng(const IndexedImage& image) {
   std::vector<png_bytep> rows(static_cast<size_t>(image.height));
   for (int y = 0; y < image.height; ++y) rows[y] = pixels.data() + size_t(y) * image.width;
 
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, OnError, OnWarning);
-  if (png == nullptr) throw FormatError("libpng could not start");
+  png_structp png = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, &state, OnError, OnWarning,
+                                              &state, Allocate, Free);
+  if (png == nullptr) throw std::bad_alloc();
   png_infop info = png_create_info_struct(png);
   if (info == nullptr) {
     png_destroy_write_struct(&png, nullptr);
-    throw FormatError("libpng could not start");
+    throw std::bad_alloc();
   }
   png_set_write_fn(png, &state, OnWrite, OnFlush);
   const bool ok = EncodeRows(png, info, image, rows, palette);
   png_destroy_write_struct(&png, &info);
+  if (state.out_of_memory) throw std::bad_alloc();
   if (!ok) throw FormatError(std::string("cannot encode PNG: ") + state.message);
   return out;
 }
