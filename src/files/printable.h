@@ -17,6 +17,12 @@ namespace kn::files {
 // text escaped once stays the same when escaped again.
 std::string Printable(std::string_view text);
 
+inline std::string Printable(const std::string& text) {
+  return Printable(std::string_view(text));
+}
+inline std::string Printable(const char* text) {
+  return Printable(std::string_view(text));
+}
 inline std::string Printable(const std::filesystem::path& path) {
   return Printable(std::string_view(path.native()));
 }

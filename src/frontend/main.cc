@@ -22,6 +22,11 @@ namespace {
 
 namespace frontend = kn::frontend;
 
+// Before every other static object: the command line's tables are made
+// before main, and memory may run out there too.
+[[gnu::init_priority(101)]] const kn::files::OutOfMemoryBeforeMain kOutOfMemoryBeforeMain(
+    "kartolin-notes");
+
 // Without a display the run goes headless into this GIF in the current
 // folder (unless --gif names another file).
 inline constexpr char kNoDisplayGif[] = "kartolin-notes.gif";
@@ -87,6 +92,7 @@ int Main(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  kn::files::ThrowWhenOutOfMemory();
   // Before any file is opened, so that none takes a standard stream's number.
   kn::files::ReserveStandardStreams();
   kn::files::FailWritesBeyondTheSizeLimit();
@@ -94,7 +100,7 @@ int main(int argc, char** argv) {
     return Main(argc, argv);
   } catch (const std::bad_alloc&) {
     // The outputs were abandoned on the way here: the files keep what they had.
-    kn::frontend::PrintMessage(kn::files::kOutOfMemory);
+    kn::frontend::PrintMessage("out of memory before the run began; every file keeps what it had");
     return kn::files::kExitOutOfMemory;
   } catch (const std::exception& e) {
     kn::frontend::PrintMessage(e.what());

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "files/file_error.h"
+#include "files/out_of_memory.h"
 #include "files/output_file.h"
 #include "frontend/run/output_error.h"
 
@@ -119,7 +120,7 @@ std::vector<uint8_t> EncodePng(const PalettePicture& picture, int level) {
   Encoding encoding{&out, ""};
   png_structp png = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, &encoding, OnError, OnWarning,
                                               &encoding, Allocate, Free);
-  if (png == nullptr) throw std::bad_alloc();
+  if (png == nullptr) files::ThrowOutOfMemory();
   png_infop info = png_create_info_struct(png);
   // libpng's only reason to give no info struct is memory.
   if (info == nullptr) encoding.out_of_memory = true;
@@ -129,7 +130,7 @@ std::vector<uint8_t> EncodePng(const PalettePicture& picture, int level) {
     ok = EncodeInto(png, info, picture, level, row.data());
   }
   png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
-  if (encoding.out_of_memory) throw std::bad_alloc();
+  if (encoding.out_of_memory) files::ThrowOutOfMemory();
   if (!ok) throw OutputError(std::string("cannot encode a PNG: ") + encoding.error);
   return out;
 }

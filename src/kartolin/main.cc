@@ -24,6 +24,11 @@ namespace {
 
 namespace kk = kn::kartolin;
 
+// Before every other static object: the command line's tables are made
+// before main, and memory may run out there too.
+[[gnu::init_priority(101)]] const kn::files::OutOfMemoryBeforeMain kOutOfMemoryBeforeMain(
+    "kartolin");
+
 // Exit codes: 0 done; 1 a check found a bad file, or an output (a file or
 // standard output) could not be written; 2 bad input, nothing written; 4
 // out of memory (as kartolin-notes); 128 + N a stop signal N.
@@ -146,6 +151,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  kn::files::ThrowWhenOutOfMemory();
   try {
     kn::files::ReserveStandardStreams();
     kn::files::FailWritesBeyondTheSizeLimit();

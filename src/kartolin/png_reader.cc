@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "files/out_of_memory.h"
 #include "kartolin/error.h"
 
 namespace kn::kartolin {
@@ -126,11 +127,11 @@ RgbImage ReadPng(std::span<const uint8_t> bytes) {
   ReadState state{bytes};
   png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &state, OnError, OnWarning,
                                              &state, Allocate, Free);
-  if (png == nullptr) throw std::bad_alloc();
+  if (png == nullptr) files::ThrowOutOfMemory();
   png_infop info = png_create_info_struct(png);
   if (info == nullptr) {
     png_destroy_read_struct(&png, nullptr, nullptr);
-    throw std::bad_alloc();
+    files::ThrowOutOfMemory();
   }
   png_set_read_fn(png, &state, OnRead);
 
@@ -144,7 +145,7 @@ RgbImage ReadPng(std::span<const uint8_t> bytes) {
     throw;
   }
   png_destroy_read_struct(&png, &info, nullptr);
-  if (state.out_of_memory) throw std::bad_alloc();
+  if (state.out_of_memory) files::ThrowOutOfMemory();
   if (!ok) throw FormatError(std::string("damaged PNG: ") + state.message);
   return image;
 }

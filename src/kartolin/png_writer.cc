@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "files/out_of_memory.h"
 #include "kartolin/error.h"
 #include "kartolin/page_palette.h"
 
@@ -90,16 +91,16 @@ std::vector<uint8_t> EncodePagePng(const IndexedImage& image) {
 
   png_structp png = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, &state, OnError, OnWarning,
                                               &state, Allocate, Free);
-  if (png == nullptr) throw std::bad_alloc();
+  if (png == nullptr) files::ThrowOutOfMemory();
   png_infop info = png_create_info_struct(png);
   if (info == nullptr) {
     png_destroy_write_struct(&png, nullptr);
-    throw std::bad_alloc();
+    files::ThrowOutOfMemory();
   }
   png_set_write_fn(png, &state, OnWrite, OnFlush);
   const bool ok = EncodeRows(png, info, image, rows, palette);
   png_destroy_write_struct(&png, &info);
-  if (state.out_of_memory) throw std::bad_alloc();
+  if (state.out_of_memory) files::ThrowOutOfMemory();
   if (!ok) throw FormatError(std::string("cannot encode PNG: ") + state.message);
   return out;
 }
