@@ -1,9 +1,13 @@
 // Both programs against the files and streams a user (or an attacker) can
-// hand them: FIFOs, devices, links, long names, files with a mode, an owner
-// or a second link, a full or closed standard output, numbers typed with a
-// leading zero or a prefix, empty values; for kartolin-notes also pictures
-// that are no files or have two names, one path given to two options, a
-// full disk, and the stop signals at a point the key list holds the run at. Each row is a shell
+// hand them: FIFOs, devices, links, long names and paths, files with a
+// mode, an owner or a second link, a full or closed standard output,
+// numbers typed with a leading zero or a prefix, empty values, names with
+// control bytes, one file as input and output; and against the edges of the
+// process: the file-size and memory limits, the stop signals (at a point the
+// key list holds the run at, or at a chosen system call through strace), a
+// folder changing under a scan, the X server ending under the window; for
+// kartolin-notes also pictures that are no files or have two names, one
+// path given to two options, a full disk. Each row is a shell
 // command run in a scratch folder (which holds the six shipped pictures in `pictures/`), the exit
 // code and messages it must end with, and a shell command run afterwards whose output shows what
 // became of the files. Every program run is under `timeout`, so a hang fails its row instead of the
