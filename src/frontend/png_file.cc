@@ -4,7 +4,6 @@
 
 #include <csetjmp>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -13,6 +12,7 @@
 #include "files/file_error.h"
 #include "files/out_of_memory.h"
 #include "files/output_file.h"
+#include "files/png_allocation.h"
 #include "frontend/run/output_error.h"
 
 namespace kn::frontend {
@@ -28,18 +28,6 @@ struct Encoding {
   char error[128];
   bool out_of_memory = false;
 };
-
-// libpng's allocations (zlib's too), so that memory running out is told
-// from a fault of the picture.
-png_voidp Allocate(png_structp png, png_alloc_size_t size) {
-  void* memory = std::malloc(size);
-  if (memory == nullptr) static_cast<Encoding*>(png_get_mem_ptr(png))->out_of_memory = true;
-  return memory;
-}
-
-void Free(png_structp /*png*/, png_voidp memory) {
-  std::free(memory);
-}
 
 void OnError(png_structp png, png_const_charp message) {
   auto* encoding = static_cast<Encoding*>(png_get_error_ptr(png));
@@ -118,8 +106,9 @@ std::vector<uint8_t> EncodePng(const PalettePicture& picture, int level) {
   std::vector<uint8_t> out;
   std::vector<uint8_t> row((static_cast<size_t>(picture.width) + 1) / kPixelsPerByte);
   Encoding encoding{&out, ""};
-  png_structp png = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, &encoding, OnError, OnWarning,
-                                              &encoding, Allocate, Free);
+  png_structp png =
+      png_create_write_struct_2(PNG_LIBPNG_VER_STRING, &encoding, OnError, OnWarning,
+                                &encoding.out_of_memory, files::PngAllocate, files::PngFree);
   if (png == nullptr) files::ThrowOutOfMemory();
   png_infop info = png_create_info_struct(png);
   // libpng's only reason to give no info struct is memory.

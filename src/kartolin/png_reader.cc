@@ -5,13 +5,13 @@
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "files/out_of_memory.h"
+#include "files/png_allocation.h"
 #include "kartolin/error.h"
 
 namespace kn::kartolin {
@@ -29,18 +29,6 @@ struct ReadState {
   char message[160] = "";
   bool out_of_memory = false;
 };
-
-// libpng's allocations (zlib's too), so that memory running out is told
-// from a damaged file.
-png_voidp Allocate(png_structp png, png_alloc_size_t size) {
-  void* memory = std::malloc(size);
-  if (memory == nullptr) static_cast<ReadState*>(png_get_mem_ptr(png))->out_of_memory = true;
-  return memory;
-}
-
-void Free(png_structp /*png*/, png_voidp memory) {
-  std::free(memory);
-}
 
 void OnError(png_structp png, png_const_charp message) {
   auto* state = static_cast<ReadState*>(png_get_error_ptr(png));
@@ -125,8 +113,9 @@ RgbImage ReadPng(std::span<const uint8_t> bytes) {
   if (!LooksLikePng(bytes)) throw FormatError("not a PNG file (no PNG signature)");
   CheckChunkLengths(bytes);
   ReadState state{bytes};
-  png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &state, OnError, OnWarning,
-                                             &state, Allocate, Free);
+  png_structp png =
+      png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &state, OnError, OnWarning,
+                               &state.out_of_memory, files::PngAllocate, files::PngFree);
   if (png == nullptr) files::ThrowOutOfMemory();
   png_infop info = png_create_info_struct(png);
   if (info == nullptr) {

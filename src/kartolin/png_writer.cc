@@ -4,11 +4,11 @@
 
 #include <csetjmp>
 #include <cstdio>
-#include <cstdlib>
 #include <new>
 #include <string>
 
 #include "files/out_of_memory.h"
+#include "files/png_allocation.h"
 #include "kartolin/error.h"
 #include "kartolin/page_palette.h"
 
@@ -24,18 +24,6 @@ struct WriteState {
   char message[160] = "";
   bool out_of_memory = false;
 };
-
-// libpng's allocations (zlib's too), so that memory running out is told
-// from a fault of the picture.
-png_voidp Allocate(png_structp png, png_alloc_size_t size) {
-  void* memory = std::malloc(size);
-  if (memory == nullptr) static_cast<WriteState*>(png_get_mem_ptr(png))->out_of_memory = true;
-  return memory;
-}
-
-void Free(png_structp /*png*/, png_voidp memory) {
-  std::free(memory);
-}
 
 void OnError(png_structp png, png_const_charp message) {
   auto* state = static_cast<WriteState*>(png_get_error_ptr(png));
@@ -89,8 +77,9 @@ std::vector<uint8_t> EncodePagePng(const IndexedImage& image) {
   std::vector<png_bytep> rows(static_cast<size_t>(image.height));
   for (int y = 0; y < image.height; ++y) rows[y] = pixels.data() + size_t(y) * image.width;
 
-  png_structp png = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, &state, OnError, OnWarning,
-                                              &state, Allocate, Free);
+  png_structp png =
+      png_create_write_struct_2(PNG_LIBPNG_VER_STRING, &state, OnError, OnWarning,
+                                &state.out_of_memory, files::PngAllocate, files::PngFree);
   if (png == nullptr) files::ThrowOutOfMemory();
   png_infop info = png_create_info_struct(png);
   if (info == nullptr) {
