@@ -129,8 +129,7 @@ constexpr std::string_view kLongestPath =
 
 // A folder name with a new line, a terminal's clear-screen and
 // window-title sequences, and a bell.
-constexpr std::string_view kHostileFolder =
-    "d=$(printf 'pics\\nnext \\033[2J\\033]0;title\\007'); ";
+constexpr std::string_view kHostileFolder = R"(d=$(printf 'pics\nnext \033[2J\033]0;title\007'); )";
 
 // Each limit of the address space from 1 MB up, 50 KB a step, until the
 // program runs whole: at every one it either cannot be loaded (127, the
@@ -535,8 +534,8 @@ std::vector<Row> Table() {
       // to obey; other scripts' letters as they are.
       {.name = "NotesFolderNamedWithControlBytesStaysOneLine",
        .setup = std::string(kHostileFolder) +
-                "mkdir \"$d\" && cp pictures/*.BAX \"$d\" && rm \"$d/T1.BAX\"",
-       .command = std::string(kHostileFolder) + "{notes} --headless --dir \"$d\" --log run.log",
+                R"(mkdir "$d" && cp pictures/*.BAX "$d" && rm "$d/T1.BAX")",
+       .command = std::string(kHostileFolder) + R"({notes} --headless --dir "$d" --log run.log)",
        .exit_code = 255,
        .err = "kartolin-notes: run-time error 53 (file not found): T1.BAX in "
               "{work}/pics\\x0Anext \\x1B[2J\\x1B]0;title\\x07 (the pictures are in {bin}; run "
@@ -560,15 +559,15 @@ std::vector<Row> Table() {
       // path would be longer: the temporary is made beside it by the
       // folder's descriptor.
       {.name = "ViewToTheLongestPath",
-       .setup = std::string(kLongestPath) + "mkdir -p \"$p\"",
-       .command = std::string(kLongestPath) + "{kartolin} view pictures/T1.BAX -o \"$f\"",
+       .setup = std::string(kLongestPath) + R"(mkdir -p "$p")",
+       .command = std::string(kLongestPath) + R"({kartolin} view pictures/T1.BAX -o "$f")",
        .out = "72\u00D748 pixels",
-       .after = std::string(kLongestPath) + "ls -A \"$p\"",
+       .after = std::string(kLongestPath) + R"(ls -A "$p")",
        .after_is = std::string(69, '0') + ".png\n"},
       {.name = "NotesLogAtTheLongestPath",
-       .setup = std::string(kLongestPath) + "mkdir -p \"$p\" && echo old >\"$f\"",
-       .command = std::string(kLongestPath) + kNotes + "--keys Esc --log \"$f\"",
-       .after = std::string(kLongestPath) + "ls -A \"$p\"; tail -1 \"$f\" | grep -o 'exit.*'",
+       .setup = std::string(kLongestPath) + R"(mkdir -p "$p" && echo old >"$f")",
+       .command = std::string(kLongestPath) + kNotes + R"(--keys Esc --log "$f")",
+       .after = std::string(kLongestPath) + R"(ls -A "$p"; tail -1 "$f" | grep -o 'exit.*')",
        .after_is = std::string(69, '0') + ".png\nexit\",\"code\":0}\n"},
       // However little memory there is, the programs never crash.
       {.name = "NotesAtEveryMemoryLimit",
@@ -726,11 +725,13 @@ std::vector<Row> Table() {
   for (const auto& [signal, code] :
        {std::pair("INT", 130), std::pair("TERM", 143), std::pair("HUP", 129)}) {
     const std::string exit = std::to_string(code);
-    const std::string inject =
-        std::string("{strace} -e trace=fchmod -e inject=fchmod:signal=SIG") + signal;
+    std::string inject = "{strace} -e trace=fchmod -e inject=fchmod:signal=SIG";
+    inject += signal;
+    std::string notes = inject;
+    notes += ":when=3 " + kNotes + "--log run.log --gif run.gif";
     rows.push_back({.name = std::string("NotesSig") + signal + "WhileItOpensItsOutputs",
                     .setup = "echo old >run.log && echo old >run.gif",
-                    .command = inject + ":when=3 " + kNotes + "--log run.log --gif run.gif",
+                    .command = notes,
                     .exit_code = code,
                     .after = "ls -A | grep -v pictures; tail -1 run.log | grep -o 'exit.*'; "
                              "tail -c 1 run.gif; echo",

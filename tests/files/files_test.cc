@@ -137,17 +137,15 @@ TEST(PrintableTest, EscapesWhatATerminalWouldObeyAndWhatIsNoUtf8) {
   } cases[] = {
       {"plain T1.BAX", "plain T1.BAX"},
       {"caf\u00E9 \u65E5\u672C \U0001F347", "caf\u00E9 \u65E5\u672C \U0001F347"},
-      {"a\nb\tc\x1B[2J\x7F", "a\\x0Ab\\x09c\\x1B[2J\\x7F"},
-      {"\xC2\x9B"
-       "31m",
-       "\\xC2\\x9B31m"},                             // C1 CSI, written in UTF-8
-      {"caf\xE9", "caf\\xE9"},                       // Latin-1, no UTF-8
-      {"\xC0\xAF", "\\xC0\\xAF"},                    // an overlong '/'
-      {"\xED\xA0\x80", "\\xED\\xA0\\x80"},           // a surrogate
-      {"\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},  // beyond U+10FFFF
-      {"\xE6\x97", "\\xE6\\x97"},                    // cut short
-      {"\x80x", "\\x80x"},                           // a stray continuation byte
-      {"back\\slash", "back\\slash"},
+      {"a\nb\tc\x1B[2J\x7F", R"(a\x0Ab\x09c\x1B[2J\x7F)"},
+      {"\u009B31m", R"(\xC2\x9B31m)"},              // C1 CSI, in UTF-8
+      {"caf\xE9", R"(caf\xE9)"},                    // Latin-1, no UTF-8
+      {"\xC0\xAF", R"(\xC0\xAF)"},                  // an overlong '/'
+      {"\xED\xA0\x80", R"(\xED\xA0\x80)"},          // a surrogate
+      {"\xF4\x90\x80\x80", R"(\xF4\x90\x80\x80)"},  // beyond U+10FFFF
+      {"\xE6\x97", R"(\xE6\x97)"},                  // cut short
+      {"\x80x", R"(\x80x)"},                        // a stray continuation byte
+      {R"(back\slash)", R"(back\slash)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.shown));

@@ -1,7 +1,6 @@
 #include "frontend/sdl/window_host.h"
 
 #include <algorithm>
-#include <limits>
 #include <optional>
 #include <string>
 

@@ -15,7 +15,6 @@
 #include <string>
 
 struct SDL_Window;
-struct _XDisplay;
 
 namespace kn::frontend::sdl {
 
@@ -38,15 +37,14 @@ class XConnectionWatch {
   static constexpr int kLongestWaitMs = 1000;
 
  private:
-  static int OnInputOutputError(_XDisplay* display);
-  static void OnLoss(_XDisplay* display, void* watch);
+  // Xlib's handlers (x_connection.cc), which note the loss here.
+  friend struct XlibHandlers;
 
-  _XDisplay* display_ = nullptr;
+  void* display_ = nullptr;  // Xlib's Display, when on X
   std::string display_name_;
   std::atomic<bool> lost_{false};
   int idle_read_ = -1;  // a descriptor that never becomes readable
   int idle_write_ = -1;
-  int (*previous_handler_)(_XDisplay*) = nullptr;
 };
 
 }  // namespace kn::frontend::sdl
