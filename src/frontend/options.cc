@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "cli/decimal.h"
+#include "cli/existing_folder.h"
 #include "cli/help_text.h"
 #include "firmware/bios_data_area.h"
 #include "frontend/keys/host_keys.h"
@@ -229,9 +230,9 @@ void ApplyOptions(const Given& given, const Surroundings& surroundings, Options&
 
   std::optional<fs::path> dir = PathOf("--dir", given.dir);
   if (dir) {
-    std::error_code ec;
-    if (!fs::is_directory(*dir, ec)) {
-      throw OptionsError(OneLine("--dir: " + dir->string() + " is no folder"));
+    std::string path = dir->string();
+    if (std::string problem = cli::ExistingFolder()(path); !problem.empty()) {
+      throw OptionsError("--dir: " + problem);
     }
   }
   PictureFolder pictures = FindPictureFolder(dir, surroundings.program_folder);
