@@ -65,6 +65,8 @@ class RunListeners : public RunListener {
   void OnLoadEnd(const pc::Machine& machine, std::string_view file) override;
   void OnKeyFlush(const pc::Machine& machine, int discarded) override;
   void OnText(const pc::Machine& machine, int row, int column, std::string_view text) override;
+  // Each listener's, even when one fails; then an OutputErrors with the
+  // message of each that failed, and whether memory ran out for one.
   void OnExit(const pc::Machine& machine, int code) override;
 
  private:

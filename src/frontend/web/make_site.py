@@ -25,7 +25,10 @@ import sys
 from pathlib import Path
 
 PICTURES = ["T1.BAX", "LOGO.BAX", "T2.BAX", "OWORD.BAX", "211.BAX", "GRAPE.BAX"]
-ICONS = {"icon-192.png": 192, "icon-512.png": 512}
+# The icons the native build draws: the page's name for each, its place
+# there, and the sizes it says it has.
+ICONS = {"icon.png": ("256x256/kartolin-notes.png", "256x256", "image/png"),
+         "icon.svg": ("scalable/kartolin-notes.svg", "any", "image/svg+xml")}
 HASH_LENGTH = 10
 
 
@@ -80,8 +83,8 @@ def manifest(site, icons):
         "orientation": "any",
         "background_color": "#202020",
         "theme_color": "#202020",
-        "icons": [{"src": site.urls[name], "sizes": f"{size}x{size}", "type": "image/png",
-                   "purpose": "any"} for name, size in icons],
+        "icons": [{"src": site.urls[name], "sizes": ICONS[name][1], "type": ICONS[name][2],
+                   "purpose": "any"} for name in icons],
     }, indent=2).encode()
 
 
@@ -110,9 +113,9 @@ def main():
             print(f"make_site.py: no {source}: the page goes without it", file=sys.stderr)
     icons = []
     if args.icons:
-        for name, size in ICONS.items():
-            site.add(name, (Path(args.icons) / f"{size}x{size}" / "kartolin-notes.png").read_bytes())
-            icons.append((name, size))
+        for name, (place, _, _) in ICONS.items():
+            site.add(name, (Path(args.icons) / place).read_bytes())
+            icons.append(name)
     entries = ["main.js"]
     site.add("kartolin-clip.wasm", (Path(args.clip) / "kartolin-clip.wasm").read_bytes())
     shutil.copy(Path(args.clip) / "kartolin-clip.js", stage)
