@@ -2,7 +2,8 @@
 """The web page's figures: its size, how soon the first frame shows, and how
 busy the browser is at a wait for a key, in headless Chromium.
 
-    measure_web.py SITE_DIR [--loads N] [--figures FILE] [--baseline OTHER_SITE_DIR]
+    measure_web.py SITE_DIR [--loads N] [--figures FILE]
+                   [--baseline OTHER_SITE_DIR [--baseline-name TEXT]]
 
 Sizes are of the files as served, and gzip-compressed as a server would
 send them; the wasm and the JavaScript that the page has loaded before its
@@ -20,7 +21,8 @@ With --figures the table is also written, as Markdown, to FILE: the one
 place that README.md and docs/performance.md point to for these figures
 (make bench writes docs/web-figures.md). With --baseline another build of
 the site (an older one, say) is measured by turns with it, under the same
-load of the machine, and its figures printed after.
+load of the machine, and its figures printed and written after
+(--baseline-name says what it is).
 """
 import argparse
 import gzip
@@ -236,6 +238,7 @@ def main():
     parser.add_argument("--loads", type=int, default=5)
     parser.add_argument("--figures")
     parser.add_argument("--baseline", help="another build of the site, measured by turns with it")
+    parser.add_argument("--baseline-name", help="what the baseline is, for the figures")
     args = parser.parse_args()
     sites = [Path(args.site).resolve()]
     if args.baseline:
@@ -257,26 +260,33 @@ def main():
 
     version = subprocess.run(["/usr/bin/chromium", "--version"], capture_output=True,
                              text=True).stdout.strip()
+    report = []
     for site, result in zip(sites, results):
         lines = table(sizes(site, result["before"]), result["cold"], result["warm"],
                       result["shares"])
         lines += ["", f"A warm load asked the server for: {', '.join(result['asked']) or 'nothing'}."]
         print(f"== Web page {site}: sizes, first frame, processor")
         print("\n".join(lines))
-        if args.figures and site == sites[0]:
-            commit = subprocess.run(["git", "rev-parse", "--short", "HEAD"], capture_output=True,
-                                    text=True, cwd=Path(__file__).parent).stdout.strip()
-            Path(args.figures).write_text("\n".join([
-                "# The web page's figures",
-                "",
-                "Written by `bench/measure_web.py` (`make bench`); not to be edited by hand.",
-                f"Measured at commit `{commit}` with {version} headless, the site served from",
-                f"127.0.0.1, on {os.cpu_count()} cores at a load average of {os.getloadavg()[0]:.1f}.",
-                "",
-                *lines,
-                "",
-            ]))
-            print(f"wrote {args.figures}")
+        if site != sites[0]:
+            label = args.baseline_name or str(site)
+            report += ["", f"## By turns with {label}", "",
+                       "The same measurements of another build of the site, taken by turns with",
+                       "the one above, under the same load.", ""]
+        report += lines
+    if args.figures:
+        commit = subprocess.run(["git", "rev-parse", "--short", "HEAD"], capture_output=True,
+                                text=True, cwd=Path(__file__).parent).stdout.strip()
+        Path(args.figures).write_text("\n".join([
+            "# The web page's figures",
+            "",
+            "Written by `bench/measure_web.py` (`make bench`); not to be edited by hand.",
+            f"Measured at commit `{commit}` with {version} headless, the site served from",
+            f"127.0.0.1, on {os.cpu_count()} cores at a load average of {os.getloadavg()[0]:.1f}.",
+            "",
+            *report,
+            "",
+        ]))
+        print(f"wrote {args.figures}")
 
 
 if __name__ == "__main__":
