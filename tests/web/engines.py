@@ -4,8 +4,10 @@ interface for the web page's tests:
     with Session(work_dir) as session:
         browser = session.launch("firefox", sound=pulse)   # or chromium, webkit
         browser.open(url)
-        browser.wait_for("document.title !== ''", 30)
-        browser.keys(KEY_SPACE)                             # real key events
+        browser.wait_for("document.title !== ''", 30)      # a JavaScript expression
+        browser.click("screen")                             # by element id
+        browser.keys(KEY_SPACE, ("down", KEY_CONTROL), "z", ("up", KEY_CONTROL))
+        browser.choose_files("picture-files", [path])
         browser.quit()
 
   chromium  headless Chromium through ChromeDriver (Selenium)
@@ -13,9 +15,11 @@ interface for the web page's tests:
   webkit    WebKitGTK's MiniBrowser through WebKitWebDriver (Selenium), on
             a private Xvfb display, since it has no headless mode
 
-Each browser has its own profile and download folder under the work
-folder, a 1000x900 window at one device pixel a CSS pixel, and plays
-sound where `sound` (a PrivatePulse, pulse.py) says, or nowhere. A page
+Each browser has its own profile and download folder (`downloads`, where
+`saves_downloads`) under the work folder, a 1000x900 window at one device
+pixel a CSS pixel, and plays sound where `sound` (a PrivatePulse, pulse.py)
+says, or nowhere. Keys are W3C WebDriver key actions, trusted events as a
+person's are; Chromium also has `dispatch_key` for a key of another layout. A page
 served by `serve` can carry `add_script`'s script, which runs before the
 page's own (the engines share no way to add one from the driver).
 `missing()` names what an engine needs that is not installed.
@@ -24,6 +28,7 @@ import importlib.util
 import os
 import shutil
 import subprocess
+import threading
 import time
 from pathlib import Path
 
@@ -69,7 +74,6 @@ def missing(engine):
 def serve(root):
     """Serves folder `root` on 127.0.0.1 at a free port, in a thread;
     returns the server (shutdown() stops it) and its address."""
-    import threading
     path = Path(__file__).resolve().parents[2] / "scripts" / "serve-web.py"
     spec = importlib.util.spec_from_file_location("serve_web", path)
     module = importlib.util.module_from_spec(spec)

@@ -47,6 +47,7 @@ TONE_SECONDS = 0.0566
 TONE_TOLERANCE_SECONDS = 0.002
 TONE_TOLERANCE_HZ = 2.0
 KEY_TAB = "\ue004"
+RUNS_FROM_DISK = {"firefox"}
 KEY_SHIFT = "\ue008"
 
 
@@ -203,11 +204,17 @@ def check_focus_ring(failures, browser):
 
 def scenarios(failures, browser, site, base, runs, upload):
     """Everything one engine plays; returns the number of runs that reach the tone."""
-    # Opened from disk, where browsers load no modules: the page says so.
+    # Opened from disk, where Chromium and WebKitGTK load no modules: the
+    # page says so. Firefox loads them from the page's own folder, and
+    # the pictures too: the page runs.
     browser.open((site / "index.html").as_uri())
-    failures.check(browser.wait_for(
-        "document.getElementById('status').textContent.includes('web server')", LOAD_SECONDS),
-        f"opened from disk: the page says {status_line(browser)!r}")
+    if browser.name in RUNS_FROM_DISK:
+        failures.check(browser.wait_for("window.__kn.runs[0].waits.length >= 1", LOAD_SECONDS),
+                       f"opened from disk: the page says {status_line(browser)!r}")
+    else:
+        failures.check(browser.wait_for(
+            "document.getElementById('status').textContent.includes('web server')", LOAD_SECONDS),
+            f"opened from disk: the page says {status_line(browser)!r}")
 
     # The whole presentation: a key at the title and at the page, then the
     # grape drop and the final pause, which runs out by itself. At the
@@ -335,15 +342,18 @@ def check_tones(failures, samples, runs_with_tone):
 def check_no_sound_device(failures, browser, base):
     """With no sound device the run goes on silent, the page says so where
     the sound note stood once it has given up, and no request is left
-    unanswered; where the engine plays to nowhere instead, the note goes."""
+    unanswered; where the engine plays to nowhere instead, the note goes.
+    Returns what the engine did."""
     if not load(failures, browser, f"{base}/page/", "no sound device"):
-        return
+        return "did not load"
     browser.click("screen")
     note = "document.getElementById('sound-note')"
-    settled = (f"{note}.classList.contains('unseen') || "
-               f"{note}.textContent.includes('No sound device')")
-    failures.check(browser.wait_for(settled, SOUND_SECONDS),
+    gone = f"{note}.classList.contains('unseen')"
+    said = f"{note}.textContent.includes('No sound device')"
+    failures.check(browser.wait_for(f"{gone} || {said}", SOUND_SECONDS),
                    f"no sound device: the note still says {browser.state(f'{note}.textContent')!r}")
+    outcome = ("says no sound device" if browser.state(said) else
+               "plays to nowhere" if browser.state(gone) else "keeps the sound note")
     resumes = browser.state("window.__kn.resumes")
     failures.check(resumes["pending"] == 0,
                    f"no sound device: {resumes['pending']} of {resumes['asked']} requests to start "
@@ -351,6 +361,29 @@ def check_no_sound_device(failures, browser, base):
     browser.keys(KEY_SPACE)
     failures.check(browser.wait_for("window.__kn.runs[0].waits.length >= 2", SCREEN_SECONDS),
                    "no sound device: the run does not go on")
+    return outcome
+
+
+def play_engine(failures, session, name, sound, site, base, runs, upload, work):
+    """The scenarios in engine `name` with its sound recorded, then the page
+    with no sound device. Returns the tones' lengths (ms) and what the
+    engine did without a sound device."""
+    browser = session.launch(name, sound=sound)
+    try:
+        recording = sound.record(work / f"{name}-sound.raw")
+        try:
+            runs_with_tone = scenarios(failures, browser, site, base, runs, upload)
+        finally:
+            samples = recording.stop()
+    finally:
+        browser.quit()
+    lengths = check_tones(failures, samples, runs_with_tone)
+    browser = session.launch(name, sound=None)
+    try:
+        no_device = check_no_sound_device(failures, browser, base)
+    finally:
+        browser.quit()
+    return lengths, no_device
 
 
 def prepare_sites(site, pictures, work):
@@ -428,21 +461,15 @@ def main():
             for name in names:
                 failures.engine = name
                 started = time.monotonic()
-                browser = session.launch(name, sound=sound)
-                recording = sound.record(work / f"{name}-sound.raw")
                 try:
-                    runs_with_tone = scenarios(failures, browser, site, base, runs, upload)
-                finally:
-                    browser.quit()
-                    samples = recording.stop()
-                lengths = check_tones(failures, samples, runs_with_tone)
-                browser = session.launch(name, sound=None)
-                try:
-                    check_no_sound_device(failures, browser, base)
-                finally:
-                    browser.quit()
+                    lengths, no_device = play_engine(failures, session, name, sound, root / "page",
+                                                     base, runs, upload, work)
+                except Exception as error:  # a browser that cannot start or be driven
+                    failures.check(False, f"{type(error).__name__}: {error}")
+                    continue
                 print(f"{name}: tones of {', '.join(f'{ms} ms' for ms in lengths) or 'none'}; "
-                      f"{time.monotonic() - started:.0f} s", flush=True)
+                      f"without a sound device it {no_device}; {time.monotonic() - started:.0f} s",
+                      flush=True)
     finally:
         sound.stop()
         server.shutdown()

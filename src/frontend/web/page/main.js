@@ -128,7 +128,7 @@ class Page {
 
   showSoundNote() {
     const note = element('sound-note');
-    if (!this.tone.available || this.tone.noDevice) {
+    if (!this.tone.available) {
       note.textContent = this.tone.noDevice ? 'No sound device: the run is silent.'
                                             : 'This browser has no Web Audio: the run is silent.';
       note.classList.remove('unseen');

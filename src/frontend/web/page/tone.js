@@ -52,7 +52,8 @@ export class Tone {
     }
   }
 
-  get available() { return this.context !== null || this.noDevice; }
+  // False without Web Audio, or once given up (`noDevice`).
+  get available() { return this.context !== null; }
   get running() { return this.context !== null && this.context.state === 'running'; }
 
   // A person's gesture: the moment browsers let sound start. One request at
