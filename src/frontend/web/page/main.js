@@ -82,8 +82,9 @@ class Page {
 
     const canvas = element('screen');
     new Keyboard(canvas, codes, (kind, code) => this.host.push(kind, code));
-    // Any key or click on the page is a gesture that lets sound start.
-    for (const type of ['keydown', 'pointerdown']) {
+    // Any key, click or tap on the page is a gesture that lets sound start
+    // (a tap only as it ends).
+    for (const type of ['keydown', 'pointerdown', 'pointerup']) {
       document.addEventListener(type, () => this.tone.start(), { capture: true });
     }
     canvas.addEventListener('pointerdown', () => {
