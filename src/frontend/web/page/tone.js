@@ -78,8 +78,11 @@ export class Tone {
     this.onStateChange();
   }
 
-  // A new run maps its machine time afresh.
+  // A new run maps its machine time afresh, with the speaker quiet.
   reset() {
+    if (this.voice !== null && this.running) {
+      this.stopVoice(this.voice, this.context.currentTime + kRampSeconds / 2);
+    }
     this.anchor = null;
     this.voice = null;
   }
