@@ -97,7 +97,8 @@ def status_line(browser):
 
 
 def compare(failures, name, moment, shot):
-    """The frame of `moment` against headless shot `shot`, and the screen canvas."""
+    """The frame of `moment` against headless shot `shot`, and the screen
+    canvas; a canvas that differs is kept beside the shot, for a look."""
     if not failures.check(moment is not None, f"{name}: nothing was recorded"):
         return
     want = shot_rgba(shot)
@@ -107,8 +108,13 @@ def compare(failures, name, moment, shot):
         got = base64.b64decode(moment[canvas]["rgba"])
         size = f"{moment[canvas]['width']}x{moment[canvas]['height']}"
         diff = differing_pixels(got, want)
-        failures.check(diff == 0, f"{name}: the {canvas} canvas ({size}) differs from "
-                                  f"{shot.name} in {'its size' if diff < 0 else f'{diff} pixels'}")
+        if failures.check(diff == 0, f"{name}: the {canvas} canvas ({size}) differs from "
+                                     f"{shot.name} in {'its size' if diff < 0 else f'{diff} pixels'}"):
+            continue
+        kept = shot.with_name(f"{shot.stem}-{failures.engine}-{canvas}-{failures.failed}.png")
+        subprocess.run(["convert", "-size", size, "-depth", "8", "rgba:-", str(kept)], input=got,
+                       check=False)
+        print(f"  the {canvas} canvas is in {kept}", flush=True)
 
 
 def load(failures, browser, url, name):
