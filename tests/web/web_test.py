@@ -29,6 +29,7 @@ import base64
 import functools
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -446,6 +447,9 @@ def chosen_engines():
 def main():
     if len(sys.argv) != 5:
         sys.exit(__doc__.strip())
+    # Stopped from outside (a time-out), the browsers, X and sound servers
+    # are still ended on the way out.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))
     site, program, pictures, work = (Path(a).resolve() for a in sys.argv[1:])
     names = chosen_engines()
     lacking = [what for what, ok in (("a browser engine", names),
