@@ -100,7 +100,10 @@ export class Tone {
     if (hz > 0 && this.voice === null) {
       const time = this.anchor ? this.audioTime(at) : -Infinity;
       if (time < earliest || time > earliest + kLeadSeconds + kMaxAheadSeconds) {
-        this.anchor = { machine: at, audio: earliest + kLeadSeconds };
+        this.anchor = { machine: now, audio: earliest + kLeadSeconds };
+        // Handed over later than the lead: the tone starts as soon as it
+        // can, all of it later.
+        if (this.audioTime(at) < earliest) this.anchor = { machine: at, audio: earliest };
       }
       this.voice = this.startVoice(hz, this.audioTime(at));
       return true;
