@@ -1,7 +1,7 @@
 // The PC speaker through Web Audio: each tone a band-limited square wave,
-// the sum of its odd harmonics below the top of hearing (a PeriodicWave,
-// which the browser also keeps below half its sample rate), each edge a
-// two-millisecond ramp centred on its moment instead of a click.
+// the sum of its odd harmonics (a PeriodicWave, whose harmonics the browser
+// keeps below half its sample rate), each edge a two-millisecond ramp
+// centred on its moment instead of a click.
 //
 // The speaker's changes come with their machine time, and are scheduled on
 // the audio clock: machine time is mapped to audio time once a run, a fixed
@@ -13,10 +13,14 @@
 // moment has already gone by on the audio clock (the page stood still) or
 // lies far ahead of it (the audio clock stood still).
 //
-// While the context runs, a constant far below the smallest step of any
-// output keeps it from ever being silent: WebKitGTK otherwise skips its
-// clock some 60-100 ms ahead when sound follows silence, past the end of a
-// tone scheduled within the lead, and loses part of the tone.
+// From the moment the context runs, a constant far below the smallest step
+// of any output keeps it from ever being silent: WebKitGTK otherwise skips
+// its clock some 60-100 ms ahead when sound follows silence, past the end of
+// a tone scheduled within the lead, and loses part of the tone. One wave
+// serves every tone, and is played once, silently, as the context starts:
+// WebKitGTK does part of a wave's work as it first plays, on the audio
+// thread, which on a busy machine cost the first tone its first
+// milliseconds.
 //
 // Browsers start sound only after a person's gesture: until then the run
 // goes on silent, and the page says so. Where there is no sound device,
@@ -29,8 +33,8 @@ const kMaxAheadSeconds = 0.25;  // of the lead, before the mapping is set afresh
 const kRampSeconds = 0.002;
 const kLevel = 0.2;  // of full scale: clearly heard, not loud
 const kKeepAwakeLevel = 1e-9;  // below half the step of a 24-bit output
-const kHighestHarmonicHz = 20000;
-const kMaxHarmonics = 256;  // odd ones
+const kHarmonics = 256;  // odd ones: all a tone of 37 Hz has below 20 kHz
+const kWarmUpSeconds = 0.05;
 const kGiveUpMs = 3000;  // for the context to start after a gesture
 
 export class Tone {
@@ -43,10 +47,13 @@ export class Tone {
     this.awake = false;     // the keep-awake constant plays
     this.anchor = null;     // { machine, audio }: machine second `machine` plays at audio second `audio`
     this.voice = null;      // the tone sounding: { oscillator, gain }
-    this.waves = new Map();
+    this.wave = null;
     try {
       this.context = new AudioContext();
-      this.context.addEventListener('statechange', () => this.onStateChange());
+      this.context.addEventListener('statechange', () => {
+        if (this.running) this.keepAwake();
+        this.onStateChange();
+      });
     } catch (error) {
       this.context = null;  // no Web Audio: the run is silent
     }
@@ -111,7 +118,6 @@ export class Tone {
     if (this.voice === null) return true;
     const time = Math.max(this.audioTime(at), earliest);
     if (hz > 0) {
-      this.voice.oscillator.setPeriodicWave(this.waveFor(hz));
       this.voice.oscillator.frequency.setValueAtTime(hz, time);
     } else {
       this.stopVoice(this.voice, time);
@@ -131,29 +137,27 @@ export class Tone {
     constant.offset.value = kKeepAwakeLevel;
     constant.connect(this.context.destination);
     constant.start();
-  }
-
-  // The odd harmonics of a square wave of amplitude 1, below the top.
-  waveFor(hz) {
-    const top = Math.min(kHighestHarmonicHz, this.context.sampleRate / 2);
-    const count = Math.max(1, Math.min(kMaxHarmonics, Math.floor((top / hz + 1) / 2)));
-    let wave = this.waves.get(count);
-    if (!wave) {
-      const size = 2 * count;
-      const real = new Float32Array(size);
-      const imag = new Float32Array(size);
-      for (let k = 1; k < size; k += 2) imag[k] = 4 / (Math.PI * k);
-      wave = this.context.createPeriodicWave(real, imag, { disableNormalization: true });
-      this.waves.set(count, wave);
-    }
-    return wave;
+    // The square wave of amplitude 1, played once at no level.
+    const size = 2 * kHarmonics;
+    const real = new Float32Array(size);
+    const imag = new Float32Array(size);
+    for (let k = 1; k < size; k += 2) imag[k] = 4 / (Math.PI * k);
+    this.wave = this.context.createPeriodicWave(real, imag, { disableNormalization: true });
+    const oscillator = this.context.createOscillator();
+    const silent = this.context.createGain();
+    silent.gain.value = 0;
+    oscillator.setPeriodicWave(this.wave);
+    oscillator.connect(silent).connect(this.context.destination);
+    oscillator.start();
+    oscillator.stop(this.context.currentTime + kWarmUpSeconds);
+    oscillator.addEventListener('ended', () => silent.disconnect(), { once: true });
   }
 
   startVoice(hz, time) {
     const begin = time - kRampSeconds / 2;
     const oscillator = this.context.createOscillator();
     const gain = this.context.createGain();
-    oscillator.setPeriodicWave(this.waveFor(hz));
+    oscillator.setPeriodicWave(this.wave);
     oscillator.frequency.setValueAtTime(hz, begin);
     gain.gain.setValueAtTime(0, begin);
     gain.gain.linearRampToValueAtTime(kLevel, begin + kRampSeconds);
