@@ -52,6 +52,7 @@ export class PageHost {
   reset() {
     this.queue = [];
     this.sounding = null;
+    this.tone.reset();
   }
 
   sleep(ms, machineSeconds) {

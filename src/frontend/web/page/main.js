@@ -48,6 +48,12 @@ function say(text, isError = false) {
 // The URL of a file of the site under its content-hashed name.
 const siteUrl = (name) => kSiteFiles[name] || name;
 
+// The page's own moves of the keyboard to the screen show no focus ring:
+// that is for the person's moves with the keyboard.
+function focusScreen() {
+  element('screen').focus({ focusVisible: false });
+}
+
 function announce(name, detail) {
   document.dispatchEvent(new CustomEvent(`kartolin:${name}`, { detail }));
 }
@@ -61,7 +67,7 @@ function msSinceMidnight() {
 class Page {
   constructor() {
     this.screen = new Screen(element('picture-area'), element('screen'), element('frame'));
-    this.tone = new Tone((running) => this.showSoundNote());
+    this.tone = new Tone(() => this.showSoundNote());
     this.keyWaits = 0;
     this.running = false;
     this.restart = false;
@@ -100,26 +106,30 @@ class Page {
     const send = (kind, code) => this.send(kind, code);
     new Keyboard(canvas, codes, send);
     new TouchKeys(element('picture-area'), element('key-bar'), send);
-    // Any key or click on the page is a gesture that lets sound start.
-    for (const type of ['keydown', 'pointerdown']) {
+    // Any key, click or tap on the page is a gesture that lets sound start
+    // (a tap only as it ends).
+    for (const type of ['keydown', 'pointerdown', 'pointerup']) {
       document.addEventListener(type, () => this.tone.start(), { capture: true });
     }
-    canvas.addEventListener('pointerdown', () => canvas.focus());
+    canvas.addEventListener('pointerdown', () => {
+      // The pointer is in use: no ring, even where typing brought one.
+      if (canvas.matches(':focus-visible')) canvas.blur();
+      focusScreen();
+    });
     const focusNote = element('focus-note');
     canvas.addEventListener('focus', () => focusNote.classList.add('unseen'));
     canvas.addEventListener('blur', () => focusNote.classList.remove('unseen'));
-    this.wireControls(canvas);
+    this.wireControls();
     this.showSoundNote();
-    canvas.focus();
     this.run();
   }
 
-  wireControls(canvas) {
+  wireControls() {
     const button = (id, action) => element(id).addEventListener('click', async () => {
       await action();
-      canvas.focus();
+      focusScreen();
     });
-    button('run-again', () => this.run());
+    button('run-again', () => { this.run(); });
     button('screenshot', () => this.saveScreenshot());
     button('fullscreen', () => this.toggleFullscreen());
     button('record', () => this.toggleRecording());
@@ -127,7 +137,7 @@ class Page {
     element('picture-files').addEventListener('change', (event) => {
       this.usePictures(() => this.pictures.replace(event.target.files, element('nearest').checked));
       event.target.value = '';
-      canvas.focus();
+      focusScreen();
     });
     document.addEventListener('dragover', (event) => {
       event.preventDefault();
@@ -139,14 +149,15 @@ class Page {
       document.body.classList.remove('dragging');
       this.usePictures(() => this.pictures.replace(event.dataTransfer.files,
                                                    element('nearest').checked));
-      canvas.focus();
+      focusScreen();
     });
   }
 
   showSoundNote() {
     const note = element('sound-note');
     if (!this.tone.available) {
-      note.textContent = 'This browser has no Web Audio: the run is silent.';
+      note.textContent = this.tone.noDevice ? 'No sound device: the run is silent.'
+                                            : 'This browser has no Web Audio: the run is silent.';
       note.classList.remove('unseen');
     } else {
       note.classList.toggle('unseen', this.tone.running);
@@ -161,6 +172,8 @@ class Page {
     this.screenText.clear();
     this.pause.setRunning(true);
     element('run-again').hidden = true;
+    // Keys typed from now on are the new run's, wherever the keyboard was.
+    focusScreen();
     say('Running. Keys typed on the screen go to the PC.');
     let code;
     try {
