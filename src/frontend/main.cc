@@ -6,9 +6,9 @@
 #include <string>
 
 #include "files/standard_streams.h"
+#include "frontend/command_line/options.h"
+#include "frontend/command_line/output_check.h"
 #include "frontend/headless/headless_run.h"
-#include "frontend/options.h"
-#include "frontend/output_check.h"
 #include "frontend/run/exit_codes.h"
 #include "frontend/run/messages.h"
 #include "frontend/sdl/window_run.h"

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "frontend/headless/key_script.h"
+#include "frontend/command_line/recorders.h"
 #include "frontend/headless/virtual_host.h"
-#include "frontend/recorders.h"
+#include "frontend/keys/key_script.h"
 #include "frontend/run/run_driver.h"
 
 namespace kn::frontend {

@@ -2,7 +2,7 @@
 // script, and the recorders the options ask for.
 #pragma once
 
-#include "frontend/options.h"
+#include "frontend/command_line/options.h"
 #include "frontend/run/program.h"
 
 namespace kn::frontend {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "frontend/json_line.h"
+#include "frontend/record/json_line.h"
 #include "frontend/run/exit_codes.h"
 #include "frontend/run/host_stop.h"
 #include "pc/machine.h"

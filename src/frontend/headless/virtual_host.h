@@ -17,7 +17,7 @@
 #include <optional>
 
 #include "firmware/bios_data_area.h"
-#include "frontend/headless/key_script.h"
+#include "frontend/keys/key_script.h"
 #include "frontend/run/run_driver.h"
 #include "pc/host.h"
 

@@ -24,13 +24,13 @@
 #include <optional>
 #include <vector>
 
-#include "frontend/captures.h"
-#include "frontend/headless/key_script.h"
 #include "frontend/keys/host_keyboard.h"
+#include "frontend/keys/key_script.h"
 #include "frontend/real_time/frame_pacer.h"
 #include "frontend/real_time/real_time.h"
 #include "frontend/run/run_driver.h"
 #include "frontend/sdl/audio_output.h"
+#include "frontend/sdl/captures.h"
 #include "frontend/sdl/window.h"
 #include "pc/host.h"
 

@@ -8,13 +8,13 @@
 #include <optional>
 #include <string>
 
-#include "frontend/captures.h"
-#include "frontend/headless/key_script.h"
+#include "frontend/command_line/recorders.h"
+#include "frontend/keys/key_script.h"
 #include "frontend/real_time/real_time.h"
-#include "frontend/recorders.h"
 #include "frontend/run/messages.h"
 #include "frontend/run/run_driver.h"
 #include "frontend/sdl/audio_output.h"
+#include "frontend/sdl/captures.h"
 #include "frontend/sdl/sdl_error.h"
 #include "frontend/sdl/signal_waker.h"
 #include "frontend/sdl/window.h"

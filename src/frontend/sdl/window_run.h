@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-#include "frontend/options.h"
+#include "frontend/command_line/options.h"
 #include "frontend/run/program.h"
 
 namespace kn::frontend::sdl {

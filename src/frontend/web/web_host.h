@@ -17,7 +17,7 @@
 #include "frontend/keys/pc_keyboard.h"
 #include "frontend/real_time/frame_pacer.h"
 #include "frontend/real_time/real_time.h"
-#include "frontend/render.h"
+#include "frontend/render/render.h"
 #include "frontend/run/run_driver.h"
 
 namespace kn::frontend::web {

@@ -1,4 +1,4 @@
-#include "frontend/gif_lzw.h"
+#include "frontend/record/gif_lzw.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "frontend/error_line.h"
+#include "frontend/record/error_line.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "frontend/gif_writer.h"
+#include "frontend/record/gif_writer.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "frontend/speaker_wave.h"
+#include "frontend/record/speaker_wave.h"
 
 #include <algorithm>
 

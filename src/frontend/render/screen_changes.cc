@@ -1,6 +1,6 @@
-#include "frontend/screen_changes.h"
+#include "frontend/render/screen_changes.h"
 
-#include "frontend/render.h"
+#include "frontend/render/render.h"
 
 namespace kn::frontend {
 

@@ -1,7 +1,7 @@
-#include "frontend/text_dump.h"
+#include "frontend/render/text_dump.h"
 
-#include "frontend/cp437.h"
-#include "frontend/render.h"
+#include "frontend/render/cp437.h"
+#include "frontend/render/render.h"
 
 namespace kn::frontend {
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "frontend/options.h"
+#include "frontend/command_line/options.h"
 #include "frontend/run/run_listener.h"
 
 namespace kn::frontend {

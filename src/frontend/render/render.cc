@@ -1,4 +1,4 @@
-#include "frontend/render.h"
+#include "frontend/render/render.h"
 
 #include <cstring>
 #include <stdexcept>

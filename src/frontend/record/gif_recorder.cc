@@ -1,4 +1,4 @@
-#include "frontend/gif_recorder.h"
+#include "frontend/record/gif_recorder.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "frontend/json_line.h"
+#include "frontend/record/json_line.h"
 
 #include <cstdio>
 

@@ -1,16 +1,16 @@
-#include "frontend/recorders.h"
+#include "frontend/command_line/recorders.h"
 
 #include <functional>
 #include <string>
 #include <string_view>
 
 #include "files/file_error.h"
-#include "frontend/error_line.h"
-#include "frontend/event_log.h"
-#include "frontend/gif_recorder.h"
+#include "frontend/record/error_line.h"
+#include "frontend/record/event_log.h"
+#include "frontend/record/gif_recorder.h"
+#include "frontend/record/shots.h"
+#include "frontend/record/wav_file.h"
 #include "frontend/run/output_error.h"
-#include "frontend/shots.h"
-#include "frontend/wav_file.h"
 
 namespace kn::frontend {
 namespace {

@@ -10,8 +10,8 @@
 #include <span>
 #include <vector>
 
-#include "frontend/gif_lzw.h"
-#include "frontend/render.h"
+#include "frontend/record/gif_lzw.h"
+#include "frontend/render/render.h"
 
 namespace kn::frontend {
 

@@ -1,4 +1,4 @@
-#include "frontend/speaker_timeline.h"
+#include "frontend/record/speaker_timeline.h"
 
 #include <algorithm>
 

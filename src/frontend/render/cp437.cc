@@ -1,4 +1,4 @@
-#include "frontend/cp437.h"
+#include "frontend/render/cp437.h"
 
 namespace kn::frontend {
 

@@ -1,4 +1,4 @@
-#include "frontend/options.h"
+#include "frontend/command_line/options.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/gif_recorder.h"
+#include "frontend/record/gif_recorder.h"
 #include "frontend/run/run_listener.h"
 #include "hardware/clock.h"
 

@@ -1,4 +1,4 @@
-#include "frontend/output_check.h"
+#include "frontend/command_line/output_check.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,7 +14,7 @@
 #include "files/file_error.h"
 #include "files/output_file.h"
 #include "files/system_reason.h"
-#include "frontend/shots.h"
+#include "frontend/record/shots.h"
 
 namespace kn::frontend {
 namespace {

@@ -1,8 +1,8 @@
-#include "frontend/event_log.h"
+#include "frontend/record/event_log.h"
 
 #include <algorithm>
 
-#include "frontend/speaker_timeline.h"
+#include "frontend/record/speaker_timeline.h"
 
 namespace kn::frontend {
 namespace {

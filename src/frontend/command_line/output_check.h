@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "frontend/options.h"
+#include "frontend/command_line/options.h"
 
 namespace kn::frontend {
 

@@ -1,4 +1,4 @@
-#include "frontend/captures.h"
+#include "frontend/sdl/captures.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,11 +8,11 @@
 #include <cstring>
 
 #include "files/output_file.h"
+#include "frontend/record/shots.h"
+#include "frontend/record/speaker_wave.h"
+#include "frontend/record/wav_file.h"
 #include "frontend/run/messages.h"
 #include "frontend/run/output_error.h"
-#include "frontend/shots.h"
-#include "frontend/speaker_wave.h"
-#include "frontend/wav_file.h"
 
 namespace kn::frontend {
 namespace {

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "frontend/speaker_timeline.h"
+#include "frontend/record/speaker_timeline.h"
 
 namespace kn::frontend {
 

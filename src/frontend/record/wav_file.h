@@ -12,8 +12,8 @@
 #include <filesystem>
 
 #include "files/output_file.h"
+#include "frontend/record/speaker_wave.h"
 #include "frontend/run/run_listener.h"
-#include "frontend/speaker_wave.h"
 
 namespace kn::frontend {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "files/output_file.h"
-#include "frontend/json_line.h"
+#include "frontend/record/json_line.h"
 #include "frontend/run/run_listener.h"
 
 namespace kn::frontend {

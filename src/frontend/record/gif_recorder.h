@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "files/output_file.h"
-#include "frontend/gif_writer.h"
-#include "frontend/render.h"
+#include "frontend/record/gif_writer.h"
+#include "frontend/render/render.h"
+#include "frontend/render/screen_changes.h"
 #include "frontend/run/run_listener.h"
-#include "frontend/screen_changes.h"
 
 namespace kn::frontend {
 

@@ -1,4 +1,4 @@
-#include "frontend/shots.h"
+#include "frontend/record/shots.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,9 +9,9 @@
 #include "files/file_error.h"
 #include "files/output_file.h"
 #include "files/system_reason.h"
-#include "frontend/render.h"
+#include "frontend/render/render.h"
+#include "frontend/render/text_dump.h"
 #include "frontend/run/output_error.h"
-#include "frontend/text_dump.h"
 #include "png/palette_png.h"
 
 namespace kn::frontend {

@@ -1,4 +1,4 @@
-#include "frontend/wav_file.h"
+#include "frontend/record/wav_file.h"
 
 #include <algorithm>
 #include <cstdio>
