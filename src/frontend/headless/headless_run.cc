@@ -20,7 +20,7 @@ int RunHeadless(const Options& options, const Program& program) {
   // Milliseconds to timer clocks, rounded.
   hardware::MachineTime linger =
       (hardware::MachineTime{options.linger_ms.value_or(0)} * hardware::kPitHz + 500) / 1000;
-  VirtualHost host(driver, KeyScript(options.keys), linger);
+  VirtualHost host(driver, KeyScript(options.keys, linger));
   return driver.Run(host, program);
 }
 

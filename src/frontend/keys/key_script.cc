@@ -5,17 +5,21 @@
 namespace kn::frontend {
 namespace {
 
+using hardware::MachineTime;
+
 inline constexpr const char* kDefaultKey = "Space";
 
-hardware::MachineTime TickTime(uint64_t tick) {
+MachineTime TickTime(uint64_t tick) {
   if (tick > hardware::kNever / hardware::kClocksPerTick) return hardware::kNever - 1;
   return tick * hardware::kClocksPerTick;
 }
 
 }  // namespace
 
-KeyScript::KeyScript(std::optional<std::vector<ScriptedKey>> keys)
-    : scripted_(keys.has_value()), default_key_(ParseKeyList(kDefaultKey).front()) {
+KeyScript::KeyScript(std::optional<std::vector<ScriptedKey>> keys, MachineTime linger)
+    : scripted_(keys.has_value()),
+      linger_(linger),
+      default_key_(ParseKeyList(kDefaultKey).front()) {
   if (!keys) return;
   for (ScriptedKey& key : *keys) {
     (key.at_tick ? timed_ : plain_).push_back(std::move(key));
@@ -25,25 +29,41 @@ KeyScript::KeyScript(std::optional<std::vector<ScriptedKey>> keys)
   });
 }
 
-std::optional<ScriptedKey> KeyScript::TakePlain(hardware::WaitKind kind) {
-  if (!scripted_) {
-    if (kind == hardware::WaitKind::kTimedKey) return std::nullopt;
-    return default_key_;
+const ScriptedKey* KeyScript::StartKeyWait(const pc::WaitInfo& wait) {
+  const MachineTime due = wait.now + linger_;
+  if (lingering_) {
+    lingering_->at = due;
+    return nullptr;
   }
-  if (plain_.empty()) return std::nullopt;
-  ScriptedKey key = std::move(plain_.front());
-  plain_.pop_front();
-  return key;
+  if (!scripted_) {
+    if (wait.kind == hardware::WaitKind::kTimedKey) return nullptr;
+    lingering_ = KeyToType{default_key_, due};
+  } else {
+    if (plain_.empty()) return nullptr;
+    lingering_ = KeyToType{std::move(plain_.front()), due};
+    plain_.pop_front();
+  }
+  return &lingering_->key;
 }
 
-hardware::MachineTime KeyScript::next_timed() const {
+MachineTime KeyScript::next_timed() const {
   return timed_.empty() ? hardware::kNever : TickTime(*timed_.front().at_tick);
 }
 
-ScriptedKey KeyScript::TakeTimed() {
-  ScriptedKey key = std::move(timed_.front());
+MachineTime KeyScript::next_due() const {
+  return lingering_ ? std::min(lingering_->at, next_timed()) : next_timed();
+}
+
+KeyToType KeyScript::TakeNext(MachineTime now) {
+  if (lingering_ && lingering_->at <= next_timed()) {
+    KeyToType plain = std::move(*lingering_);
+    lingering_.reset();
+    plain.at = std::max(plain.at, now);
+    return plain;
+  }
+  KeyToType timed{std::move(timed_.front()), std::max(next_timed(), now)};
   timed_.pop_front();
-  return key;
+  return timed;
 }
 
 }  // namespace kn::frontend

@@ -32,17 +32,19 @@ WindowHost::WindowHost(RunDriver& driver, WindowHostParts parts)
       captures_(parts.captures),
       script_(std::move(parts.script)),
       clock_(HostNowNs(), driver.machine().now()),
-      pacer_(parts.window.refresh_ns()) {
+      pacer_(parts.window.refresh_ns()),
+      keys_(driver, clock_) {
   ShowTitle();
 }
 
 MachineTime WindowHost::Idle(Machine& machine, const pc::WaitInfo& wait, bool key_wait_starts) {
-  keys_sent_ = false;
+  keys_.ClearSent();
   woken_ = false;
   RunDeferred(machine);
-  TypeScriptedKeys(machine, wait, key_wait_starts);
+  if (script_ && key_wait_starts) script_->StartKeyWait(wait);
+  TypeDueKeys();
   PumpEvents(machine);
-  RepeatKeys(machine);
+  RepeatKeys();
   PresentIfDue(machine);
   UpdateAudio(machine);
   if (paused_) StayPaused(machine);
@@ -60,7 +62,7 @@ MachineTime WindowHost::Idle(Machine& machine, const pc::WaitInfo& wait, bool ke
 // until the host's clock has caught up with the work. The host's own
 // actions wait for the next wait, as they wait for the next idle.
 void WindowHost::Work(Machine& machine) {
-  keys_sent_ = false;
+  keys_.ClearSent();
   PumpEvents(machine);
   Tend(machine);
   const int64_t due = clock_.HostAt(machine.now());
@@ -77,7 +79,7 @@ int64_t WindowHost::NextWakeNs(Machine& machine, int64_t deadline_ns) const {
   }
   if (paused_) return wake;
   if (std::optional<int64_t> repeat = keyboard_.next_repeat_ns()) wake = std::min(wake, *repeat);
-  if (script_) wake = std::min(wake, clock_.HostAt(script_->next_timed()));
+  if (script_) wake = std::min(wake, clock_.HostAt(script_->next_due()));
   if (audio_ != nullptr) {
     if (std::optional<int64_t> audio = audio_->next_update_ns()) wake = std::min(wake, *audio);
   }
@@ -104,7 +106,7 @@ void WindowHost::Sleep(Machine& machine, int64_t deadline_ns) {
     driver_.ThrowIfEndRequested();
     // A key sent is an interrupt due now; an action waits for machine time
     // to catch up first.
-    if (keys_sent_ || woken_ || HostNowNs() >= deadline_ns) return;
+    if (keys_.sent() || woken_ || HostNowNs() >= deadline_ns) return;
     WaitForEvent(machine, NextWakeNs(machine, deadline_ns));
     Tend(machine);
   }
@@ -113,7 +115,7 @@ void WindowHost::Sleep(Machine& machine, int64_t deadline_ns) {
 void WindowHost::StayPaused(Machine& machine) {
   if (audio_ != nullptr) audio_->Suspend();
   // The keys held come up before time stands still.
-  Send(machine, keyboard_.ReleaseAll());
+  keys_.Send(HostNowNs(), keyboard_.ReleaseAll());
   ShowTitle();
   while (paused_) {
     driver_.ThrowIfEndRequested();
@@ -129,8 +131,8 @@ void WindowHost::StayPaused(Machine& machine) {
 }
 
 void WindowHost::Tend(Machine& machine) {
-  RepeatKeys(machine);
-  TypeDueKeys(machine);
+  RepeatKeys();
+  TypeDueKeys();
   PresentIfDue(machine);
   UpdateAudio(machine);
 }
@@ -154,7 +156,7 @@ void WindowHost::HandleEvent(Machine& machine, const SDL_Event& event) {
           // The keys held go up: the window hears no more of them. (Those
           // pressed during a pause the program never heard go down.)
           KeyOutcome released = keyboard_.ReleaseAll();
-          if (!paused_) Send(machine, released);
+          if (!paused_) keys_.Send(HostNowNs(), released);
           break;
         }
         case SDL_WINDOWEVENT_SHOWN:
@@ -192,7 +194,7 @@ void WindowHost::HandleKey(Machine& machine, SDL_Scancode scancode, bool down) {
   int64_t now = HostNowNs();
   KeyOutcome outcome = down ? keyboard_.Press(*key, now) : keyboard_.Release(*key, now);
   // While paused the program hears nothing.
-  if (!paused_) Send(machine, outcome);
+  if (!paused_) keys_.Send(now, outcome);
   if (outcome.action) Act(machine, *outcome.action);
 }
 
@@ -238,46 +240,14 @@ void WindowHost::RunDeferred(const Machine& machine) {
   ShowTitle();
 }
 
-void WindowHost::Send(Machine& machine, const KeyOutcome& outcome) {
-  for (const KeyOutcome::Bytes& send : outcome.sends) Send(machine, send.pressed, send.bytes);
+void WindowHost::RepeatKeys() {
+  if (paused_) return;
+  const int64_t now = HostNowNs();
+  keys_.Send(now, keyboard_.Repeat(now));
 }
 
-void WindowHost::Send(Machine& machine, const PcKey* pressed, const std::vector<uint8_t>& bytes) {
-  if (bytes.empty()) return;
-  MachineTime at = clock_.Advance(HostNowNs(), machine.now());
-  if (pressed != nullptr) {
-    driver_.PressKey(pressed->name, bytes, at);
-  } else {
-    driver_.SendBytes(bytes, at);
-  }
-  keys_sent_ = true;
-}
-
-void WindowHost::RepeatKeys(Machine& machine) {
-  if (!paused_) Send(machine, nullptr, keyboard_.Repeat(HostNowNs()));
-}
-
-void WindowHost::TypeScriptedKeys(Machine& machine, const pc::WaitInfo& wait,
-                                  bool key_wait_starts) {
-  if (!script_) return;
-  if (key_wait_starts) {
-    if (std::optional<ScriptedKey> key = script_->TakePlain(wait.kind)) {
-      driver_.PressKey(key->name, key->bytes, wait.now);
-      keys_sent_ = true;
-    }
-  }
-  TypeDueKeys(machine);
-}
-
-void WindowHost::TypeDueKeys(Machine& machine) {
-  if (!script_ || paused_) return;
-  int64_t now = HostNowNs();
-  while (clock_.HostAt(script_->next_timed()) <= now) {
-    MachineTime at = std::max(script_->next_timed(), machine.now());
-    ScriptedKey key = script_->TakeTimed();
-    driver_.PressKey(key.name, key.bytes, at);
-    keys_sent_ = true;
-  }
+void WindowHost::TypeDueKeys() {
+  if (script_ && !paused_) keys_.TypeDue(HostNowNs(), *script_);
 }
 
 void WindowHost::PresentIfDue(Machine& machine) {

@@ -27,6 +27,7 @@
 #include "frontend/keys/host_keyboard.h"
 #include "frontend/keys/key_script.h"
 #include "frontend/real_time/frame_pacer.h"
+#include "frontend/real_time/key_sender.h"
 #include "frontend/real_time/real_time.h"
 #include "frontend/run/run_driver.h"
 #include "frontend/sdl/audio_output.h"
@@ -81,12 +82,8 @@ class WindowHost : public RunHost {
   void Redraw();
   // The recordings and the pause, asked for since the last idle.
   void RunDeferred(const pc::Machine& machine);
-  void Send(pc::Machine& machine, const KeyOutcome& outcome);
-  // `bytes` at the host's time now; `pressed`: the key that went down, if any.
-  void Send(pc::Machine& machine, const PcKey* pressed, const std::vector<uint8_t>& bytes);
-  void RepeatKeys(pc::Machine& machine);
-  void TypeScriptedKeys(pc::Machine& machine, const pc::WaitInfo& wait, bool key_wait_starts);
-  void TypeDueKeys(pc::Machine& machine);
+  void RepeatKeys();
+  void TypeDueKeys();
   void PresentIfDue(pc::Machine& machine);
   void UpdateAudio(pc::Machine& machine);
   void ShowTitle();
@@ -99,8 +96,8 @@ class WindowHost : public RunHost {
   RealTimeClock clock_;
   FramePacer pacer_;
   HostKeyboard keyboard_;
-  bool keys_sent_ = false;  // during the current idle
-  bool woken_ = false;      // an action waits for the next idle
+  KeySender keys_;
+  bool woken_ = false;  // an action waits for the next idle
   std::vector<HostAction> deferred_;
   bool paused_ = false;
 };

@@ -28,12 +28,13 @@ double MsBetween(int64_t from_ns, int64_t to_ns) {
 WebHost::WebHost(RunDriver& driver)
     : driver_(driver),
       clock_(PageNowNs(), driver.machine().now()),
+      keys_(driver, clock_),
       pixels_(static_cast<size_t>(kMaxScreenWidth) * kMaxScreenHeight) {}
 
 MachineTime WebHost::Idle(Machine& machine, const pc::WaitInfo& wait, bool key_wait_starts) {
-  keys_sent_ = false;
-  TakeInput(machine);
-  RepeatKeys(machine);
+  keys_.ClearSent();
+  TakeInput();
+  RepeatKeys();
   // The page hears of a wait for a key with the settled screen on show.
   PresentIfDue(machine, key_wait_starts);
   if (key_wait_starts) PageKeyWait();
@@ -46,9 +47,9 @@ MachineTime WebHost::Idle(Machine& machine, const pc::WaitInfo& wait, bool key_w
 // a frame's time ahead of the page's clock and no end is on its way, asleep
 // until the clock has caught up.
 void WebHost::Work(Machine& machine) {
-  keys_sent_ = false;
-  TakeInput(machine);
-  RepeatKeys(machine);
+  keys_.ClearSent();
+  TakeInput();
+  RepeatKeys();
   PresentIfDue(machine, false);
   HandOverSpeaker(machine);
   int64_t due = clock_.HostAt(machine.now());
@@ -60,8 +61,8 @@ void WebHost::Work(Machine& machine) {
       wait_ms = std::min(wait_ms, MsBetween(now, *frame));
     }
     PageSleep(wait_ms);
-    TakeInput(machine);
-    RepeatKeys(machine);
+    TakeInput();
+    RepeatKeys();
     PresentIfDue(machine, false);
   }
 }
@@ -71,7 +72,7 @@ void WebHost::Sleep(Machine& machine, MachineTime next_event) {
     driver_.ThrowIfEndRequested();
     int64_t now = PageNowNs();
     // A key sent is an interrupt due now.
-    if (keys_sent_) return;
+    if (keys_.sent()) return;
     double wait_ms = kMaxSleepMs;
     if (next_event != hardware::kNever) {
       int64_t deadline = clock_.HostAt(next_event);
@@ -85,26 +86,25 @@ void WebHost::Sleep(Machine& machine, MachineTime next_event) {
       wait_ms = std::min(wait_ms, MsBetween(now, *repeat));
     }
     PageSleep(wait_ms);
-    TakeInput(machine);
-    RepeatKeys(machine);
+    TakeInput();
+    RepeatKeys();
     PresentIfDue(machine, false);
   }
 }
 
-void WebHost::TakeInput(Machine& machine) {
+void WebHost::TakeInput() {
   while (std::optional<PageInput> input = PageNextInput()) {
+    const int64_t now = PageNowNs();
     switch (input->kind) {
       case PageInput::Kind::kKeyDown:
-        if (const PcKey* key = PcKeyOf(input->code)) {
-          Send(machine, keyboard_.Press(*key, PageNowNs()), key);
-        }
+        if (const PcKey* key = PcKeyOf(input->code))
+          keys_.Send(now, keyboard_.Press(*key, now), key);
         break;
       case PageInput::Kind::kKeyUp:
-        if (const PcKey* key = PcKeyOf(input->code))
-          Send(machine, keyboard_.Release(*key), nullptr);
+        if (const PcKey* key = PcKeyOf(input->code)) keys_.Send(now, keyboard_.Release(*key));
         break;
       case PageInput::Kind::kReleaseAll:
-        Send(machine, keyboard_.ReleaseAll(), nullptr);
+        keys_.Send(now, keyboard_.ReleaseAll());
         break;
       case PageInput::Kind::kStop:
         driver_.RequestEnd(kEndedFromPageCode);
@@ -113,22 +113,9 @@ void WebHost::TakeInput(Machine& machine) {
   }
 }
 
-void WebHost::Send(Machine& machine, const std::vector<uint8_t>& bytes, const PcKey* pressed) {
-  if (bytes.empty()) return;
-  MachineTime at = clock_.Advance(PageNowNs(), machine.now());
-  if (pressed != nullptr) {
-    driver_.PressKey(pressed->name, bytes, at);
-  } else {
-    driver_.SendBytes(bytes, at);
-  }
-  keys_sent_ = true;
-}
-
-void WebHost::RepeatKeys(Machine& machine) {
-  std::vector<uint8_t> bytes = keyboard_.Repeat(PageNowNs());
-  if (bytes.empty()) return;
-  driver_.SendBytes(bytes, clock_.Advance(PageNowNs(), machine.now()));
-  keys_sent_ = true;
+void WebHost::RepeatKeys() {
+  const int64_t now = PageNowNs();
+  keys_.Send(now, keyboard_.Repeat(now));
 }
 
 bool WebHost::ScreenChanged(const Machine& machine) const {

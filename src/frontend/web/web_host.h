@@ -16,6 +16,7 @@
 
 #include "frontend/keys/pc_keyboard.h"
 #include "frontend/real_time/frame_pacer.h"
+#include "frontend/real_time/key_sender.h"
 #include "frontend/real_time/real_time.h"
 #include "frontend/render/render.h"
 #include "frontend/run/run_driver.h"
@@ -40,9 +41,8 @@ class WebHost : public RunHost {
 
  private:
   void Sleep(pc::Machine& machine, hardware::MachineTime next_event);
-  void TakeInput(pc::Machine& machine);
-  void Send(pc::Machine& machine, const std::vector<uint8_t>& bytes, const PcKey* pressed);
-  void RepeatKeys(pc::Machine& machine);
+  void TakeInput();
+  void RepeatKeys();
   void PresentIfDue(pc::Machine& machine, bool now);
   // The picture has changed since the frame on show (the VGA's change record).
   bool ScreenChanged(const pc::Machine& machine) const;
@@ -53,9 +53,9 @@ class WebHost : public RunHost {
   FramePacer pacer_;
   uint64_t shown_change_ = 0;  // the VGA's latest change in the frame on show
   PcKeyboard keyboard_;
+  KeySender keys_;
   std::vector<Rgba> pixels_;
   size_t speaker_handed_over_ = 0;
-  bool keys_sent_ = false;  // during the current idle
 };
 
 }  // namespace kn::frontend::web
