@@ -17,8 +17,6 @@ class ScreenChanges {
   hardware::ScanLines Take(const pc::Machine& machine);
   // Whether Take would give any line now.
   bool Pending(const pc::Machine& machine) const;
-  // The next Take gives every line (the viewer lost what it had drawn).
-  void Forget() { looked_ = false; }
 
  private:
   bool Moved(const pc::Machine& machine) const;
