@@ -73,7 +73,7 @@ TEST_F(KeySenderTest, TheScriptsKeysGoOnceTheHostsClockReachesThem) {
   EXPECT_FALSE(keys_.sent());
 
   // A wait for a key starts at tick 1: its plain key is due then.
-  script.StartKeyWait({hardware::WaitKind::kKey, true, false, kClocksPerTick, hardware::kNever});
+  script.StartKeyWait({{hardware::WaitKind::kKey, true, kClocksPerTick, hardware::kNever}, false});
   keys_.TypeDue(clock_.HostAt(tick2), script);
   EXPECT_TRUE(keys_.sent());
   EXPECT_EQ(heard_, (std::vector<std::string>{"B@" + std::to_string(kClocksPerTick),
