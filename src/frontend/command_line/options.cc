@@ -42,28 +42,12 @@ std::string OneLine(std::string text) {
 }
 
 // Seconds such as "3", "1.5" or "0.25", to the millisecond; none for
-// anything else (a sign, an exponent, more decimals).
+// anything else (a sign, an exponent, more decimals), as for --speed.
 std::optional<uint32_t> Milliseconds(std::string_view text) {
-  auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
-  size_t point = text.find('.');
-  std::string_view whole = text.substr(0, point);
-  std::string_view fraction = point == std::string_view::npos ? "" : text.substr(point + 1);
-  if (whole.empty() && fraction.empty()) return std::nullopt;
-  if (point != std::string_view::npos &&
-      (fraction.empty() || fraction.size() > kMillisecondDigits)) {
-    return std::nullopt;
-  }
-  uint64_t ms = 0;
-  for (char c : whole) {
-    if (!is_digit(c)) return std::nullopt;
-    ms = ms * 10 + static_cast<uint64_t>(c - '0');
-    if (ms > kMaxLingerMs) return std::nullopt;
-  }
-  for (int i = 0; i < kMillisecondDigits; ++i) {
-    char c = i < static_cast<int>(fraction.size()) ? fraction[i] : '0';
-    if (!is_digit(c)) return std::nullopt;
-    ms = ms * 10 + static_cast<uint64_t>(c - '0');
-  }
+  std::optional<cli::DecimalFraction> seconds = cli::ParseDecimalFraction(text, kMillisecondDigits);
+  if (!seconds) return std::nullopt;
+  // The denominator is 1, 10, 100 or 1000: whole milliseconds.
+  const uint64_t ms = seconds->numerator * 1000 / seconds->denominator;
   if (ms > kMaxLingerMs) return std::nullopt;
   return static_cast<uint32_t>(ms);
 }
