@@ -67,8 +67,8 @@ void TitleScreenAndGate(const Script& script) {
   // The gate: the oldest key waiting decides, whichever key ended the pause.
   script.keys.Pause(kUntilKey);
   console::KeyString key = script.keys.ReadKey();
-  if (console::CompareStrings(key, console::CharString(kEscCode)) ==
-      0) {  // NOLINT(modernize-use-nullptr)
+  // Esc ends the run here.
+  if (std::is_eq(console::CompareStrings(key, console::CharString(kEscCode)))) {
     screen.ClearScreen(console::kWholeScreen);
     script.end.EndProgram();
   }
