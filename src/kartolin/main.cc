@@ -59,7 +59,10 @@ int Run(int argc, char** argv) {
   view_cmd->add_option("-o,--output", view.output, "the PNG file to write")
       ->required()
       ->check(kn::cli::NotEmpty());
-  view_cmd->add_option("--scale", view.scale, "enlarge by this whole factor (1 to 16)")
+  view_cmd
+      ->add_option("--scale", view.scale,
+                   "enlarge by this whole factor (" + std::to_string(kk::kMinViewScale) + " to " +
+                       std::to_string(kk::kMaxViewScale) + ")")
       ->transform(kn::cli::Decimal());
 
   std::string info_file;

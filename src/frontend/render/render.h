@@ -17,7 +17,7 @@
 namespace kn::frontend {
 
 // The screens' rows of pixels are the VGA's scan lines.
-inline constexpr int kTextColumns = 80;
+inline constexpr int kTextColumns = hardware::kTextColumns;
 inline constexpr int kTextRows = hardware::kTextRows;
 inline constexpr int kCellWidth = 9;
 inline constexpr int kCellHeight = hardware::kTextScanLinesPerRow;
