@@ -8,6 +8,7 @@
 #include "frontend/record/error_line.h"
 #include "frontend/record/event_log.h"
 #include "frontend/record/gif_recorder.h"
+#include "frontend/record/key_record.h"
 #include "frontend/record/shots.h"
 #include "frontend/record/wav_file.h"
 #include "frontend/run/output_error.h"
@@ -42,6 +43,9 @@ std::unique_ptr<RunListeners> MakeRecorders(const Options& options) {
   }
   if (const auto& wav = options.wav_file) {
     Add(*recorders, "--wav", [&] { return std::make_unique<WavRecorder>(*wav); });
+  }
+  if (const auto& keys = options.record_keys_file) {
+    Add(*recorders, "--record-keys", [&] { return std::make_unique<KeyRecorder>(*keys); });
   }
   // Last, as it removes the earlier run's shots: only once every other file is open.
   if (const auto& shots = options.shots_directory) {

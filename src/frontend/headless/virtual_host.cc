@@ -6,6 +6,7 @@
 #include "frontend/record/json_line.h"
 #include "frontend/run/exit_codes.h"
 #include "frontend/run/host_stop.h"
+#include "frontend/run/type_keys.h"
 #include "pc/machine.h"
 
 namespace kn::frontend {
@@ -29,11 +30,10 @@ MachineTime VirtualHost::Idle(pc::Machine& machine, const pc::WaitInfo& wait,
   if (key_wait_starts) StartKeyWait(wait);
 
   bool first_look = IsFirstLook(wait);
-  MachineTime target = first_look ? wait.now : machine.NextEventTime();
-  while (script_.next_due() != hardware::kNever && script_.next_due() <= target) {
-    TypeNextDue(wait.now);
-    target = std::min(target, machine.NextEventTime());
-  }
+  const KeysTyped typed =
+      TypeKeysUntil(driver_, script_, first_look ? wait.now : machine.NextEventTime());
+  last_activity_ = std::max(last_activity_, typed.last);
+  const MachineTime target = typed.until;
   if (first_look) return wait.now;
 
   const KeyWaitTracker& key_wait = driver_.key_wait();
@@ -55,10 +55,8 @@ MachineTime VirtualHost::Idle(pc::Machine& machine, const pc::WaitInfo& wait,
 }
 
 // Each at its own time, in the order of their times.
-void VirtualHost::Work(pc::Machine& machine) {
-  for (MachineTime due = script_.next_due(); due <= machine.now(); due = script_.next_due()) {
-    TypeNextDue(due);
-  }
+void VirtualHost::Work(pc::Machine& /*machine*/) {
+  last_activity_ = std::max(last_activity_, TypeKeysReached(driver_, script_));
 }
 
 void VirtualHost::StartKeyWait(const pc::WaitInfo& wait) {
@@ -68,12 +66,6 @@ void VirtualHost::StartKeyWait(const pc::WaitInfo& wait) {
                                      std::to_string(kMaxUnansweredDefaultKeys) + " " + key->name +
                                      " keys did not end the wait" + At(wait.now));
   }
-}
-
-void VirtualHost::TypeNextDue(MachineTime now) {
-  KeyToType next = script_.TakeNext(now);
-  last_activity_ = std::max(last_activity_, next.at);
-  driver_.PressKey(next.key.name, next.key.bytes, next.at);
 }
 
 }  // namespace kn::frontend

@@ -36,8 +36,6 @@ class VirtualHost : public RunHost {
 
  private:
   void StartKeyWait(const pc::WaitInfo& wait);
-  // Types the script's next key due, at `now` or later.
-  void TypeNextDue(hardware::MachineTime now);
 
   RunDriver& driver_;
   KeyScript script_;

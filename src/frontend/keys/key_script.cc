@@ -9,11 +9,6 @@ using hardware::MachineTime;
 
 inline constexpr const char* kDefaultKey = "Space";
 
-MachineTime TickTime(uint64_t tick) {
-  if (tick > hardware::kNever / hardware::kClocksPerTick) return hardware::kNever - 1;
-  return tick * hardware::kClocksPerTick;
-}
-
 }  // namespace
 
 KeyScript::KeyScript(std::optional<std::vector<ScriptedKey>> keys, MachineTime linger)
@@ -22,11 +17,10 @@ KeyScript::KeyScript(std::optional<std::vector<ScriptedKey>> keys, MachineTime l
       default_key_(ParseKeyList(kDefaultKey).front()) {
   if (!keys) return;
   for (ScriptedKey& key : *keys) {
-    (key.at_tick ? timed_ : plain_).push_back(std::move(key));
+    (key.at ? timed_ : plain_).push_back(std::move(key));
   }
-  std::stable_sort(timed_.begin(), timed_.end(), [](const ScriptedKey& a, const ScriptedKey& b) {
-    return *a.at_tick < *b.at_tick;
-  });
+  std::stable_sort(timed_.begin(), timed_.end(),
+                   [](const ScriptedKey& a, const ScriptedKey& b) { return *a.at < *b.at; });
 }
 
 const ScriptedKey* KeyScript::StartKeyWait(const pc::WaitInfo& wait) {
@@ -46,8 +40,14 @@ const ScriptedKey* KeyScript::StartKeyWait(const pc::WaitInfo& wait) {
   return &lingering_->key;
 }
 
+void KeyScript::AddTimed(ScriptedKey key) {
+  auto after = std::upper_bound(timed_.begin(), timed_.end(), *key.at,
+                                [](MachineTime at, const ScriptedKey& k) { return at < *k.at; });
+  timed_.insert(after, std::move(key));
+}
+
 MachineTime KeyScript::next_timed() const {
-  return timed_.empty() ? hardware::kNever : TickTime(*timed_.front().at_tick);
+  return timed_.empty() ? hardware::kNever : *timed_.front().at;
 }
 
 MachineTime KeyScript::next_due() const {
@@ -64,6 +64,19 @@ KeyToType KeyScript::TakeNext(MachineTime now) {
   KeyToType timed{std::move(timed_.front()), std::max(next_timed(), now)};
   timed_.pop_front();
   return timed;
+}
+
+KeyScript::Typed KeyScript::Type(const ScriptedKey& key) {
+  if (!key.bytes.empty()) return {key.motion, key.bytes};
+  switch (key.motion) {
+    case KeyMotion::kDown:
+      if (keyboard_.down(*key.key)) return {KeyMotion::kRepeat, keyboard_.Typematic(*key.key)};
+      return {KeyMotion::kDown, keyboard_.Press(*key.key, 0)};
+    case KeyMotion::kUp:
+      return {KeyMotion::kUp, keyboard_.Release(*key.key)};
+    default:
+      return {key.motion, key.bytes};
+  }
 }
 
 }  // namespace kn::frontend

@@ -1,27 +1,25 @@
 #include "frontend/real_time/key_sender.h"
 
+#include <string>
+
 namespace kn::frontend {
 
-void KeySender::Send(int64_t now_ns, const std::vector<uint8_t>& bytes, const PcKey* pressed) {
+hardware::MachineTime KeySender::MachineAt(int64_t now_ns) {
+  const hardware::MachineTime machine_now = driver_.machine().now();
+  if (catching_up()) return clock_.CatchUp(now_ns, machine_now);
+  return clock_.Advance(now_ns, machine_now);
+}
+
+void KeySender::Send(int64_t now_ns, const PcKey& key, KeyMotion motion,
+                     const std::vector<uint8_t>& bytes) {
   if (bytes.empty()) return;
-  const hardware::MachineTime at = clock_.Advance(now_ns, driver_.machine().now());
-  if (pressed != nullptr) {
-    driver_.PressKey(pressed->name, bytes, at);
-  } else {
-    driver_.SendBytes(bytes, at);
-  }
+  script_.AddTimed({std::string(key.name), &key, motion, bytes, MachineAt(now_ns)});
   sent_ = true;
 }
 
 void KeySender::Send(int64_t now_ns, const KeyOutcome& outcome) {
-  for (const KeyOutcome::Bytes& send : outcome.sends) Send(now_ns, send.bytes, send.pressed);
-}
-
-void KeySender::TypeDue(int64_t now_ns, KeyScript& script) {
-  while (clock_.HostAt(script.next_due()) <= now_ns) {
-    const KeyToType next = script.TakeNext(driver_.machine().now());
-    driver_.PressKey(next.key.name, next.key.bytes, next.at);
-    sent_ = true;
+  for (const KeyOutcome::Bytes& send : outcome.sends) {
+    Send(now_ns, *send.key, send.motion, send.bytes);
   }
 }
 

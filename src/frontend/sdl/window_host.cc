@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frontend/run/messages.h"
+#include "frontend/run/type_keys.h"
 #include "frontend/sdl/scancode_map.h"
 #include "pc/machine.h"
 
@@ -33,28 +34,37 @@ WindowHost::WindowHost(RunDriver& driver, WindowHostParts parts)
       script_(std::move(parts.script)),
       clock_(HostNowNs(), driver.machine().now()),
       pacer_(parts.window.refresh_ns()),
-      keys_(driver, clock_) {
+      keys_(driver, clock_, script_) {
   ShowTitle();
 }
 
+// The wait goes on to the next interrupt (or, at a first look, not at all),
+// as headless, once the host's clock has come to it or a key has come.
 MachineTime WindowHost::Idle(Machine& machine, const pc::WaitInfo& wait, bool key_wait_starts) {
   keys_.ClearSent();
   woken_ = false;
   RunDeferred(machine);
-  if (script_ && key_wait_starts) script_->StartKeyWait(wait);
-  TypeDueKeys();
+  if (key_wait_starts) script_.StartKeyWait(wait);
   PumpEvents(machine);
   RepeatKeys();
   PresentIfDue(machine);
   UpdateAudio(machine);
   if (paused_) StayPaused(machine);
-  if (IsFirstLook(wait)) return clock_.Advance(HostNowNs(), machine.now());
-  if (TicksCanWait(machine, wait, driver_.key_wait())) {
-    Sleep(machine, kNeverNs);
-    return clock_.CatchUp(HostNowNs(), machine.now());
+  if (IsFirstLook(wait)) return TypeKeysUntil(driver_, script_, wait.now).until;
+  if (!keys_.catching_up()) {
+    // A host that stood still (suspended, stopped in a debugger) drops the
+    // time it lost from its clock.
+    clock_.Advance(HostNowNs(), machine.now());
   }
-  Sleep(machine, clock_.HostAt(wait.next_event));
-  return clock_.Advance(HostNowNs(), machine.now());
+  if (TicksCanWait(machine, wait, driver_.key_wait()) && script_.next_due() == hardware::kNever &&
+      deferred_.empty()) {
+    keys_.CatchUpTo(hardware::kNever);  // the host's clock as it is, meanwhile
+    Sleep(machine, kNeverNs);
+    keys_.CatchUpTo(clock_.CatchUp(HostNowNs(), machine.now()));
+  } else {
+    Sleep(machine, clock_.HostAt(wait.next_event));
+  }
+  return TypeKeysUntil(driver_, script_, machine.NextEventTime()).until;
 }
 
 // The keys, the screen and the sound as at a wait; then, unless an end is on
@@ -79,7 +89,7 @@ int64_t WindowHost::NextWakeNs(Machine& machine, int64_t deadline_ns) const {
   }
   if (paused_) return wake;
   if (std::optional<int64_t> repeat = keyboard_.next_repeat_ns()) wake = std::min(wake, *repeat);
-  if (script_) wake = std::min(wake, clock_.HostAt(script_->next_due()));
+  wake = std::min(wake, clock_.HostAt(script_.next_due()));
   if (audio_ != nullptr) {
     if (std::optional<int64_t> audio = audio_->next_update_ns()) wake = std::min(wake, *audio);
   }
@@ -104,9 +114,12 @@ void WindowHost::WaitForEvent(Machine& machine, int64_t wake_ns) {
 void WindowHost::Sleep(Machine& machine, int64_t deadline_ns) {
   for (;;) {
     driver_.ThrowIfEndRequested();
-    // A key sent is an interrupt due now; an action waits for machine time
-    // to catch up first.
-    if (keys_.sent() || woken_ || HostNowNs() >= deadline_ns) return;
+    // A key typed, or one whose time has come, is an interrupt due now; an
+    // action waits for machine time to catch up first.
+    const int64_t now = HostNowNs();
+    if (keys_.sent() || woken_ || now >= deadline_ns || clock_.HostAt(script_.next_due()) <= now) {
+      return;
+    }
     WaitForEvent(machine, NextWakeNs(machine, deadline_ns));
     Tend(machine);
   }
@@ -132,7 +145,7 @@ void WindowHost::StayPaused(Machine& machine) {
 
 void WindowHost::Tend(Machine& machine) {
   RepeatKeys();
-  TypeDueKeys();
+  TypeKeysReached(driver_, script_);
   PresentIfDue(machine);
   UpdateAudio(machine);
 }
@@ -210,9 +223,11 @@ void WindowHost::Act(Machine& machine, HostAction action) {
     case HostAction::kRecordSound:
     case HostAction::kRecordVideo:
     case HostAction::kPause:
-      // At the machine's next idle, when its time has caught up with the
+      // At the machine's next idle once its time has caught up with the
       // host's (after a sleep through ticks it may stand well behind).
       deferred_.push_back(action);
+      // While paused machine time stands still: at once.
+      deferred_at_ = paused_ ? machine.now() : keys_.MachineAt(HostNowNs());
       woken_ = true;
       break;
     case HostAction::kScaling:
@@ -230,7 +245,7 @@ void WindowHost::Redraw() {
 }
 
 void WindowHost::RunDeferred(const Machine& machine) {
-  if (deferred_.empty()) return;
+  if (deferred_.empty() || machine.now() < deferred_at_) return;
   for (HostAction action : deferred_) {
     if (action == HostAction::kRecordSound) captures_.ToggleSound(machine);
     if (action == HostAction::kRecordVideo) captures_.ToggleVideo(machine);
@@ -241,13 +256,7 @@ void WindowHost::RunDeferred(const Machine& machine) {
 }
 
 void WindowHost::RepeatKeys() {
-  if (paused_) return;
-  const int64_t now = HostNowNs();
-  keys_.Send(now, keyboard_.Repeat(now));
-}
-
-void WindowHost::TypeDueKeys() {
-  if (script_ && !paused_) keys_.TypeDue(HostNowNs(), *script_);
+  if (!paused_) keys_.Repeat(HostNowNs(), keyboard_);
 }
 
 void WindowHost::PresentIfDue(Machine& machine) {
@@ -263,6 +272,16 @@ void WindowHost::UpdateAudio(Machine& machine) {
   audio_->Update(machine.speaker(), clock_.MachineAt(now), now);
 }
 
+void WindowHost::ShowNotice(std::string notice) {
+  // ASCII, as the title must be: a folder's other letters become '?'.
+  for (char& c : notice) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte >= 0x7F) c = '?';
+  }
+  notice_ = std::move(notice);
+  ShowTitle();
+}
+
 void WindowHost::ShowTitle() {
   std::string state;
   if (paused_) state = "paused";
@@ -274,6 +293,7 @@ void WindowHost::ShowTitle() {
     if (captures_.recording_video()) state += " GIF";
   }
   std::string title = kWindowTitle;
+  if (!notice_.empty()) title += kTitleSeparator + notice_;
   if (!state.empty()) title += kTitleSeparator + state;
   title += kTitleSeparator + HostKeysTitle();
   window_.SetTitle(title);

@@ -12,6 +12,15 @@
 // the machine takes the ticks that fell due meanwhile all at once, each at
 // its own time, when it next runs. The run is the same either way.
 //
+// The keys the person types are typed as a key list's timed keys are
+// headless: each at the machine time the host's clock showed as it came,
+// handed to the machine at the same idle or poll point of work as a
+// headless run would hand it (at a wait, at the wait's first idle that may
+// run past its time; in work, at the first poll point that has reached
+// it), and a wait ends at the next interrupt, never beyond it. So the run
+// is the one a headless run of the same keys makes, frame for frame
+// (--record-keys writes them down).
+//
 // The host keys (kHostChords: full screen, screenshot, WAV and GIF
 // recordings, scaling, pause) never reach the program. Closing the window
 // ends the run the orderly way (RunDriver::RequestEnd).
@@ -22,6 +31,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "frontend/keys/host_keyboard.h"
@@ -49,8 +59,8 @@ struct WindowHostParts {
   AudioOutput* audio;  // null: no sound
   Captures& captures;
   // The --keys list, typed at the program's waits for a key and at its
-  // ticks; none: the person types.
-  std::optional<KeyScript> script;
+  // times, beside what the person types.
+  KeyScript script;
 };
 
 class WindowHost : public RunHost {
@@ -61,6 +71,12 @@ class WindowHost : public RunHost {
   hardware::MachineTime Idle(pc::Machine& machine, const pc::WaitInfo& wait,
                              bool key_wait_starts) override;
   void Work(pc::Machine& machine) override;
+
+  // What the person must know that the screen does not say (a run-time
+  // error's meaning, file and folder, which a program started from a menu
+  // has no terminal to show), in the title bar from now on, after the
+  // window's name.
+  void ShowNotice(std::string notice);
 
  private:
   // Sleeps until host time `deadline_ns`, a key, or something the window
@@ -83,7 +99,6 @@ class WindowHost : public RunHost {
   // The recordings and the pause, asked for since the last idle.
   void RunDeferred(const pc::Machine& machine);
   void RepeatKeys();
-  void TypeDueKeys();
   void PresentIfDue(pc::Machine& machine);
   void UpdateAudio(pc::Machine& machine);
   void ShowTitle();
@@ -92,7 +107,7 @@ class WindowHost : public RunHost {
   Window& window_;
   AudioOutput* audio_;
   Captures& captures_;
-  std::optional<KeyScript> script_;
+  KeyScript script_;
   RealTimeClock clock_;
   FramePacer pacer_;
   HostKeyboard keyboard_;
@@ -100,6 +115,10 @@ class WindowHost : public RunHost {
   bool woken_ = false;  // an action waits for the next idle
   std::vector<HostAction> deferred_;
   bool paused_ = false;
+  std::string notice_;
+  // The recordings and the pause asked for wait for machine time to reach
+  // the host's time as they were asked for.
+  hardware::MachineTime deferred_at_ = 0;
 };
 
 }  // namespace kn::frontend::sdl

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "frontend/run/key_wait.h"
+#include "frontend/run/type_keys.h"
 #include "frontend/web/dom_key_map.h"
 #include "frontend/web/page_bridge.h"
 #include "pc/machine.h"
@@ -28,7 +29,7 @@ double MsBetween(int64_t from_ns, int64_t to_ns) {
 WebHost::WebHost(RunDriver& driver)
     : driver_(driver),
       clock_(PageNowNs(), driver.machine().now()),
-      keys_(driver, clock_),
+      keys_(driver, clock_, script_),
       pixels_(static_cast<size_t>(kMaxScreenWidth) * kMaxScreenHeight) {}
 
 MachineTime WebHost::Idle(Machine& machine, const pc::WaitInfo& wait, bool key_wait_starts) {
@@ -40,7 +41,7 @@ MachineTime WebHost::Idle(Machine& machine, const pc::WaitInfo& wait, bool key_w
   if (key_wait_starts) PageKeyWait();
   HandOverSpeaker(machine);
   if (!IsFirstLook(wait)) Sleep(machine, wait.next_event);
-  return clock_.Advance(PageNowNs(), machine.now());
+  return TypeKeysUntil(driver_, script_, keys_.MachineAt(PageNowNs())).until;
 }
 
 // The input, the screen and the speaker as at a wait; then, once the work is
@@ -50,6 +51,7 @@ void WebHost::Work(Machine& machine) {
   keys_.ClearSent();
   TakeInput();
   RepeatKeys();
+  TypeKeysReached(driver_, script_);
   PresentIfDue(machine, false);
   HandOverSpeaker(machine);
   int64_t due = clock_.HostAt(machine.now());
@@ -63,6 +65,7 @@ void WebHost::Work(Machine& machine) {
     PageSleep(wait_ms);
     TakeInput();
     RepeatKeys();
+    TypeKeysReached(driver_, script_);
     PresentIfDue(machine, false);
   }
 }
@@ -71,8 +74,8 @@ void WebHost::Sleep(Machine& machine, MachineTime next_event) {
   for (;;) {
     driver_.ThrowIfEndRequested();
     int64_t now = PageNowNs();
-    // A key sent is an interrupt due now.
-    if (keys_.sent()) return;
+    // A key sent, or one whose time has come, is an interrupt due now.
+    if (keys_.sent() || clock_.HostAt(script_.next_due()) <= now) return;
     double wait_ms = kMaxSleepMs;
     if (next_event != hardware::kNever) {
       int64_t deadline = clock_.HostAt(next_event);
@@ -97,14 +100,19 @@ void WebHost::TakeInput() {
     const int64_t now = PageNowNs();
     switch (input->kind) {
       case PageInput::Kind::kKeyDown:
-        if (const PcKey* key = PcKeyOf(input->code))
-          keys_.Send(now, keyboard_.Press(*key, now), key);
+        if (const PcKey* key = PcKeyOf(input->code)) {
+          keys_.Send(now, *key, KeyMotion::kDown, keyboard_.Press(*key, now));
+        }
         break;
       case PageInput::Kind::kKeyUp:
-        if (const PcKey* key = PcKeyOf(input->code)) keys_.Send(now, keyboard_.Release(*key));
+        if (const PcKey* key = PcKeyOf(input->code)) {
+          keys_.Send(now, *key, KeyMotion::kUp, keyboard_.Release(*key));
+        }
         break;
       case PageInput::Kind::kReleaseAll:
-        keys_.Send(now, keyboard_.ReleaseAll());
+        for (const PcKey* key : keyboard_.keys_down()) {
+          keys_.Send(now, *key, KeyMotion::kUp, keyboard_.Release(*key));
+        }
         break;
       case PageInput::Kind::kStop:
         driver_.RequestEnd(kEndedFromPageCode);
@@ -114,8 +122,7 @@ void WebHost::TakeInput() {
 }
 
 void WebHost::RepeatKeys() {
-  const int64_t now = PageNowNs();
-  keys_.Send(now, keyboard_.Repeat(now));
+  keys_.Repeat(PageNowNs(), keyboard_);
 }
 
 bool WebHost::ScreenChanged(const Machine& machine) const {

@@ -18,7 +18,7 @@ void RunClip(const ClipOptions& options, std::ostream& out, std::ostream& err) {
     throw FormatError(source + ": " + e.what());
   }
   const ClipResult clip =
-      ClipPicture(image, {source, options.rect, options.output.string(), options.nearest});
+      ClipPicture(image, {source, options.rect, options.output.string(), options.colours});
   const files::OutputFile::Way way = files::WriteWholeFile(options.output, clip.file);
 
   // Written to standard output, the picture leaves it no room for words.
