@@ -7,7 +7,7 @@
 # built with the tests.
 BUILD_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev libgif-dev libcli11-dev \
                   libgtest-dev libgmock-dev libweston-10-dev
-TEST_PACKAGES  := xvfb xauth xdotool imagemagick dosbox nasm clang-format \
+TEST_PACKAGES  := xvfb xauth xdotool imagemagick dosbox nasm clang-format strace \
                   dpkg-dev file man-db groff-base desktop-file-utils bash-completion weston
 FUZZ_PACKAGES  := clang libclang-rt-dev
 DEB_PACKAGES   := dpkg-dev file

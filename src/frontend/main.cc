@@ -2,10 +2,14 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 
+#include "files/file_size_limit.h"
+#include "files/out_of_memory.h"
 #include "files/standard_streams.h"
+#include "files/stop_signals.h"
 #include "frontend/command_line/options.h"
 #include "frontend/command_line/output_check.h"
 #include "frontend/headless/headless_run.h"
@@ -18,6 +22,11 @@ namespace {
 
 namespace frontend = kn::frontend;
 
+// Before every other static object: the command line's tables are made
+// before main, and memory may run out there too.
+[[gnu::init_priority(101)]] const kn::files::OutOfMemoryBeforeMain kOutOfMemoryBeforeMain(
+    "kartolin-notes");
+
 // Without a display the run goes headless into this GIF in the current
 // folder (unless --gif names another file).
 inline constexpr char kNoDisplayGif[] = "kartolin-notes.gif";
@@ -28,10 +37,10 @@ inline constexpr uint32_t kNoDisplayLingerMs = 3'000;
 // The presentation in a window, or without a display headless, the run
 // written as a GIF. Throws OptionsError when a file of the run cannot be
 // written.
-int RunWindowOrHeadless(const frontend::Options& options) {
+int RunWindowOrHeadless(const frontend::Options& options, const kn::files::StopSignals& signals) {
   std::string why;
   try {
-    return frontend::sdl::RunInWindow(options, kn::presentation::Run);
+    return frontend::sdl::RunInWindow(options, kn::presentation::Run, &signals);
   } catch (const frontend::sdl::NoDisplay& e) {
     why = e.what();
   }
@@ -54,7 +63,7 @@ int RunWindowOrHeadless(const frontend::Options& options) {
   }
   frontend::PrintMessage("no display (" + why + "); running headless, the run goes to " +
                          where.string());
-  return frontend::RunHeadless(headless, kn::presentation::Run);
+  return frontend::RunHeadless(headless, kn::presentation::Run, &signals);
 }
 
 int Main(int argc, char** argv) {
@@ -66,9 +75,14 @@ int Main(int argc, char** argv) {
       return 0;
     }
     const frontend::Options& options = command.options;
+    // Before anything is opened, made or removed, so that no signal finds
+    // a temporary its handler does not know of.
+    const kn::files::StopSignals signals;
     frontend::CheckOutputs(options);
-    if (options.front_end == frontend::FrontEnd::kWindow) return RunWindowOrHeadless(options);
-    return frontend::RunHeadless(options, kn::presentation::Run);
+    if (options.front_end == frontend::FrontEnd::kWindow) {
+      return RunWindowOrHeadless(options, signals);
+    }
+    return frontend::RunHeadless(options, kn::presentation::Run, &signals);
   } catch (const frontend::OptionsError& e) {
     frontend::PrintMessage(e.what());
     return frontend::kExitBadOptions;
@@ -78,10 +92,16 @@ int Main(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  kn::files::ThrowWhenOutOfMemory();
   // Before any file is opened, so that none takes a standard stream's number.
   kn::files::ReserveStandardStreams();
+  kn::files::FailWritesBeyondTheSizeLimit();
   try {
     return Main(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // The outputs were abandoned on the way here: the files keep what they had.
+    kn::frontend::PrintMessage("out of memory before the run began; every file keeps what it had");
+    return kn::files::kExitOutOfMemory;
   } catch (const std::exception& e) {
     kn::frontend::PrintMessage(e.what());
     return kn::frontend::kExitFailure;

@@ -7,10 +7,15 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "cli/decimal.h"
 #include "files/file_error.h"
+#include "files/file_size_limit.h"
+#include "files/out_of_memory.h"
+#include "files/printable.h"
 #include "files/standard_streams.h"
+#include "files/stop_signals.h"
 #include "formats/page_palette.h"
 #include "kartolin/clip/error.h"
 #include "kartolin/clip/rect.h"
@@ -20,14 +25,21 @@ namespace {
 
 namespace kk = kn::kartolin;
 
+// Before every other static object: the command line's tables are made
+// before main, and memory may run out there too.
+[[gnu::init_priority(101)]] const kn::files::OutOfMemoryBeforeMain kOutOfMemoryBeforeMain(
+    "kartolin");
+
 // Exit codes: 0 done; 1 a check found a bad file, or an output (a file or
-// standard output) could not be written; 2 bad input, nothing written.
+// standard output) could not be written; 2 bad input, nothing written; 4
+// out of memory (as kartolin-notes); 128 + N a stop signal N.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitBadInput = 2;
 
-int Fail(const std::string& message, int code = kExitBadInput) {
-  std::cerr << kk::kProgramName << ": " << message << "\n";
+// One line, whatever a name or a value in the message holds.
+int Fail(std::string_view message, int code = kExitBadInput) {
+  std::cerr << kk::kProgramName << ": " << kn::files::Printable(message) << "\n";
   return code;
 }
 
@@ -149,7 +161,9 @@ int Run(int argc, char** argv) {
   } catch (const kk::Error& e) {
     return Fail(e.what());
   } catch (const std::bad_alloc&) {
-    return Fail("out of memory");
+    // The output not yet in place was abandoned on the way: it keeps what it had.
+    std::cerr << kk::kProgramName << ": " << kn::files::kOutOfMemory << "\n";
+    return kn::files::kExitOutOfMemory;
   } catch (const std::exception& e) {
     return Fail(e.what());
   }
@@ -159,11 +173,24 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  kn::files::ThrowWhenOutOfMemory();
   try {
     kn::files::ReserveStandardStreams();
-    const int code = Run(argc, argv);
+    kn::files::FailWritesBeyondTheSizeLimit();
+    // Before any file is opened or made. A signal is noted, the command
+    // finishes (the output goes in place whole), and unless it failed the
+    // exit code says the signal came; a second one ends it at once, no
+    // temporary left. A closed pipe ends it as it ends any filter.
+    const kn::files::StopSignals signals(kn::files::StopSignals::kSignalsButPipe);
+    int code = Run(argc, argv);
     kn::files::CloseStandardOutput();
+    if (code == kExitOk && signals.received() != 0) {
+      code = kn::files::StopSignals::ExitCodeOf(signals.received());
+    }
     return code;
+  } catch (const std::bad_alloc&) {
+    std::cerr << kk::kProgramName << ": " << kn::files::kOutOfMemory << "\n";
+    return kn::files::kExitOutOfMemory;
   } catch (const std::exception& e) {
     // Standard output that could not be written, or a failure outside the
     // commands.

@@ -63,7 +63,7 @@ class HeadlessRunTest : public ::testing::Test {
   }
   int Run(const Options& options, const Program& program) {
     ::testing::internal::CaptureStderr();
-    int code = RunHeadless(options, program);
+    int code = RunHeadless(options, program, nullptr);
     stderr_ = ::testing::internal::GetCapturedStderr();
     return code;
   }
@@ -301,7 +301,7 @@ TEST_F(HeadlessRunTest, AFileThatCannotBeOpenedIsAnOptionsErrorBeforeAnythingRun
     return Exit(machine, 0);
   };
   try {
-    RunHeadless(options, program);
+    RunHeadless(options, program, nullptr);
     ADD_FAILURE() << "no OptionsError";
   } catch (const OptionsError& e) {
     EXPECT_TRUE(std::string_view(e.what()).starts_with("--log: cannot write ")) << e.what();

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "cli/decimal.h"
+#include "cli/existing_folder.h"
 #include "firmware/bios_data_area.h"
 #include "frontend/keys/host_keys.h"
 #include "frontend/run/messages.h"
@@ -118,7 +119,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::string_view
       ->type_name("FILE");
   app.add_option("--dir", options.directory,
                  "read the pictures from DIR instead of the current directory")
-      ->check(CLI::Validator(CLI::ExistingDirectory).description(""))
+      ->check(cli::ExistingFolder())
       ->type_name("DIR");
   app.add_option("--scale", options.scale, "window: scale the picture N times")
       ->transform(cli::Decimal())

@@ -23,7 +23,9 @@
 //
 // The host keys (kHostChords: full screen, screenshot, WAV and GIF
 // recordings, scaling, pause) never reach the program. Closing the window
-// ends the run the orderly way (RunDriver::RequestEnd).
+// ends the run the orderly way (RunDriver::RequestEnd), and so does the
+// loss of the display's connection, with exit code 1; the window is then
+// gone, and nothing more is asked of SDL's video.
 #pragma once
 
 #include <SDL_events.h>
@@ -43,6 +45,7 @@
 #include "frontend/sdl/audio_output.h"
 #include "frontend/sdl/captures.h"
 #include "frontend/sdl/window.h"
+#include "frontend/sdl/x_connection.h"
 #include "pc/host.h"
 
 namespace kn::frontend::sdl {
@@ -61,6 +64,7 @@ struct WindowHostParts {
   // The --keys list, typed at the program's waits for a key and at its
   // times, beside what the person types.
   KeyScript script;
+  const XConnectionWatch& connection;
 };
 
 class WindowHost : public RunHost {
@@ -102,12 +106,17 @@ class WindowHost : public RunHost {
   void PresentIfDue(pc::Machine& machine);
   void UpdateAudio(pc::Machine& machine);
   void ShowTitle();
+  // Whether the display's connection is gone; the first time, asks the
+  // driver for the end.
+  bool DisplayLost();
 
   RunDriver& driver_;
   Window& window_;
   AudioOutput* audio_;
   Captures& captures_;
   KeyScript script_;
+  const XConnectionWatch& connection_;
+  bool display_lost_ = false;
   RealTimeClock clock_;
   FramePacer pacer_;
   HostKeyboard keyboard_;

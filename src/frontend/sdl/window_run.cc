@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "frontend/sdl/signal_waker.h"
 #include "frontend/sdl/window.h"
 #include "frontend/sdl/window_host.h"
+#include "frontend/sdl/x_connection.h"
 
 namespace kn::frontend::sdl {
 namespace {
@@ -104,12 +106,12 @@ uint32_t TicksNow() {
   return TicksAtTimeOfDay(seconds * 1000 + now.tv_nsec / 1'000'000);
 }
 
-RunSettings SettingsOf(const Options& options) {
+RunSettings SettingsOf(const Options& options, const files::StopSignals* signals) {
   RunSettings settings;
   settings.machine.directory = options.directory;
   settings.machine.start_tick = options.start_tick ? *options.start_tick : TicksNow();
   settings.machine.speed = options.speed;
-  settings.stop_on_signals = true;
+  settings.stop_signals = signals;
   return settings;
 }
 
@@ -139,7 +141,7 @@ class ErrorInTitle : public RunListener {
 
 }  // namespace
 
-int RunInWindow(const Options& options, const Program& program) {
+int RunInWindow(const Options& options, const Program& program, const files::StopSignals* signals) {
   DisplayDrivers display = FindDisplayDrivers();
   if (display.missing) throw NoDisplay(*display.missing);
   std::unique_ptr<SdlVideo> video;
@@ -153,6 +155,7 @@ int RunInWindow(const Options& options, const Program& program) {
     throw NoDisplay(e.what());
   }
   IgnoreOtherEvents();
+  const XConnectionWatch connection(window->sdl_window());
 
   std::unique_ptr<RunListeners> recorders = MakeRecorders(options);
   // Last, so that the screen and the sound it captures are what the
@@ -161,13 +164,21 @@ int RunInWindow(const Options& options, const Program& program) {
   Captures& capture_keys = *captures;
   recorders->Add(std::move(captures));
   std::unique_ptr<AudioOutput> audio = OpenAudio(options);
-  RunDriver driver(SettingsOf(options), std::move(recorders));
-  SignalWaker waker(driver.stop_signal_fd());
+  // On the heap, as it holds the machine's video memory (see RunHeadless).
+  auto driver = std::make_unique<RunDriver>(SettingsOf(options, signals), std::move(recorders));
+  SignalWaker waker(driver->stop_signal_fd());
   // Without a list, only what the person types.
   KeyScript script(options.keys.value_or(std::vector<ScriptedKey>{}));
-  WindowHost host(driver, {*window, audio.get(), capture_keys, std::move(script)});
-  driver.recorders().Add(std::make_unique<ErrorInTitle>(host, options.directory));
-  return driver.Run(host, program);
+  WindowHost host(*driver, {*window, audio.get(), capture_keys, std::move(script), connection});
+  driver->recorders().Add(std::make_unique<ErrorInTitle>(host, options.directory));
+  const int code = driver->Run(host, program);
+  if (connection.lost()) {
+    // The files are complete. Closing the window or SDL's video now would
+    // wait for answers from a display that is gone: the process ends here.
+    std::fflush(nullptr);
+    std::_Exit(code);
+  }
+  return code;
 }
 
 }  // namespace kn::frontend::sdl

@@ -6,11 +6,14 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "files/out_of_memory.h"
 #include "kartolin/clip/clip.h"
 #include "kartolin/clip/error.h"
+#include "png/png_allocation.h"
 
 namespace kn::kartolin {
 namespace {
@@ -25,6 +28,7 @@ struct ReadState {
   std::span<const uint8_t> bytes;
   size_t position = 0;
   char message[160] = "";
+  bool out_of_memory = false;
 };
 
 void OnError(png_structp png, png_const_charp message) {
@@ -113,12 +117,13 @@ RgbImage ReadPng(std::span<const uint8_t> bytes) {
   if (!LooksLikePng(bytes)) throw FormatError("not a PNG file (no PNG signature)");
   CheckChunkLengths(bytes);
   ReadState state{bytes};
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, OnError, OnWarning);
-  if (png == nullptr) throw FormatError("libpng could not start");
+  png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &state, OnError, OnWarning,
+                                             &state.out_of_memory, png::PngAllocate, png::PngFree);
+  if (png == nullptr) files::ThrowOutOfMemory();
   png_infop info = png_create_info_struct(png);
   if (info == nullptr) {
     png_destroy_read_struct(&png, nullptr, nullptr);
-    throw FormatError("libpng could not start");
+    files::ThrowOutOfMemory();
   }
   png_set_read_fn(png, &state, OnRead);
 
@@ -134,6 +139,7 @@ RgbImage ReadPng(std::span<const uint8_t> bytes) {
     throw;
   }
   png_destroy_read_struct(&png, &info, nullptr);
+  if (state.out_of_memory) files::ThrowOutOfMemory();
   if (!ok) throw FormatError(std::string("damaged PNG: ") + state.message);
   return FromRgba(static_cast<int>(width), static_cast<int>(height), rgba);
 }
