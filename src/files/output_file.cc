@@ -176,8 +176,11 @@ void OutputFile::OpenTemporaryBeside(const fs::path& target, const struct stat* 
   // mode then restores. Where the owner may not be set, perhaps the group
   // may; otherwise the file becomes this user's.
   if (existing->st_uid != ::geteuid() || existing->st_gid != ::getegid()) {
-    if (::fchown(fd_.get(), existing->st_uid, existing->st_gid) != 0) {
-      (void)::fchown(fd_.get(), static_cast<uid_t>(-1), existing->st_gid);
+    // (A result tested, as the checked functions want, even where nothing
+    // is left to do when it fails.)
+    if (::fchown(fd_.get(), existing->st_uid, existing->st_gid) != 0 &&
+        ::fchown(fd_.get(), static_cast<uid_t>(-1), existing->st_gid) != 0) {
+      // The file stays this user's.
     }
   }
   (void)::fchmod(fd_.get(), existing->st_mode & 07777);

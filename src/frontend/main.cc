@@ -1,4 +1,6 @@
 // kartolin-notes: the KARTOLIN notes presentation on an emulated VGA PC.
+#include <png.h>
+
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -6,16 +8,20 @@
 #include <optional>
 #include <string>
 
+#include "cli/version_text.h"
 #include "files/file_size_limit.h"
 #include "files/out_of_memory.h"
 #include "files/standard_streams.h"
 #include "files/stop_signals.h"
 #include "frontend/command_line/options.h"
 #include "frontend/command_line/output_check.h"
+#include "frontend/command_line/surroundings.h"
 #include "frontend/headless/headless_run.h"
 #include "frontend/run/exit_codes.h"
 #include "frontend/run/messages.h"
+#include "frontend/sdl/sdl_version.h"
 #include "frontend/sdl/window_run.h"
+#include "kn_commit.h"
 #include "presentation/run.h"
 
 namespace {
@@ -66,14 +72,22 @@ int RunWindowOrHeadless(const frontend::Options& options, const kn::files::StopS
   return frontend::RunHeadless(headless, kn::presentation::Run, &signals);
 }
 
+std::string VersionText() {
+  return kn::cli::VersionText(
+      frontend::kProgramName, KN_VERSION, KN_COMMIT,
+      {frontend::sdl::SdlVersionText(), std::string("libpng ") + png_get_libpng_ver(nullptr)});
+}
+
 int Main(int argc, char** argv) {
   try {
-    frontend::CommandLine command = frontend::ParseCommandLine(argc, argv, KN_VERSION);
+    frontend::CommandLine command =
+        frontend::ParseCommandLine(argc, argv, frontend::SurroundingsOfThisProcess(VersionText()));
     if (command.text) {
       std::cout << *command.text;
       kn::files::CloseStandardOutput();  // a failed write is an error (exit 1)
       return 0;
     }
+    for (const std::string& warning : command.warnings) frontend::PrintMessage(warning);
     const frontend::Options& options = command.options;
     // Before anything is opened, made or removed, so that no signal finds
     // a temporary its handler does not know of.

@@ -1,5 +1,7 @@
 // kartolin: clips pictures out of PNG and PCX images into the BSAVE .BAX
 // files that the notes page loads, shows them again, and checks them.
+#include <png.h>
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <array>
@@ -10,6 +12,8 @@
 #include <string_view>
 
 #include "cli/decimal.h"
+#include "cli/help_text.h"
+#include "cli/version_text.h"
 #include "files/file_error.h"
 #include "files/file_size_limit.h"
 #include "files/out_of_memory.h"
@@ -20,6 +24,7 @@
 #include "kartolin/clip/error.h"
 #include "kartolin/clip/rect.h"
 #include "kartolin/commands/commands.h"
+#include "kn_commit.h"
 
 namespace {
 
@@ -46,7 +51,9 @@ int Fail(std::string_view message, int code = kExitBadInput) {
 int Run(int argc, char** argv) {
   CLI::App app{"kartolin: clip 16-colour pictures into BSAVE .BAX files for the notes page",
                std::string(kk::kProgramName)};
-  app.set_version_flag("--version", std::string(kk::kProgramName) + " " KN_VERSION);
+  kn::cli::UseHelpText(
+      app, kn::cli::VersionText(kk::kProgramName, KN_VERSION, KN_COMMIT,
+                                {std::string("libpng ") + png_get_libpng_ver(nullptr)}));
   app.require_subcommand(1);
 
   kk::ClipOptions clip;
@@ -56,9 +63,11 @@ int Run(int argc, char** argv) {
   clip_cmd->add_option("IMAGE", clip.image, "source picture, PNG or PC Paintbrush PCX")
       ->required()
       ->check(kn::cli::NotEmpty());
-  clip_cmd->add_option("--rect", rect, "the part to cut, X,Y,W,H in pixels (default: all)")
+  clip_cmd->add_option("--rect", rect, "the part to cut, in pixels (default: all)")
+      ->type_name("X,Y,W,H")
       ->check(kn::cli::NotEmpty());
   clip_cmd->add_option("-o,--output", clip.output, "the .BAX file to write")
+      ->type_name("FILE")
       ->required()
       ->check(kn::cli::NotEmpty());
   bool nearest = false;
@@ -73,6 +82,7 @@ int Run(int argc, char** argv) {
   clip_cmd
       ->add_option("--background", background,
                    "the page colour (0 to 15) that transparent pixels become (default: 0, black)")
+      ->type_name("N")
       ->transform(kn::cli::Decimal());
 
   kk::ViewOptions view;
@@ -81,12 +91,14 @@ int Run(int argc, char** argv) {
       ->required()
       ->check(kn::cli::NotEmpty());
   view_cmd->add_option("-o,--output", view.output, "the PNG file to write")
+      ->type_name("FILE")
       ->required()
       ->check(kn::cli::NotEmpty());
   view_cmd
       ->add_option("--scale", view.scale,
                    "enlarge by this whole factor (" + std::to_string(kk::kMinViewScale) + " to " +
                        std::to_string(kk::kMaxViewScale) + ")")
+      ->type_name("N")
       ->transform(kn::cli::Decimal());
 
   std::string info_file;
@@ -106,6 +118,7 @@ int Run(int argc, char** argv) {
   help_cmd->add_option("COMMAND", help_topic, "clip, view, info or check");
 
   const std::array<CLI::App*, 5> commands = {clip_cmd, view_cmd, info_cmd, check_cmd, help_cmd};
+  for (CLI::App* command : commands) command->group("Commands");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

@@ -332,22 +332,22 @@ std::vector<Row> Table() {
        // 06000000 is 1,572,864 in octal, within a day; 6,000,000 is not.
        .command = "{notes} --headless --dir pictures --keys Esc --start-tick 06000000",
        .exit_code = 2,
-       .err = "kartolin-notes: --start-tick: Value 6000000 not in range"},
+       .err = "kartolin-notes: --start-tick: '06000000' is not a tick count from 0 to 1,573,039"},
       {.name = "StartTickOfNineWithALeadingZero",
        .command = "{notes} --headless --dir pictures --keys Esc --start-tick 09"},
       {.name = "StartTickInHexIsRefused",
        .command = "{notes} --headless --dir pictures --keys Esc --start-tick 0x10",
        .exit_code = 2,
-       .err = "kartolin-notes: --start-tick: \"0x10\" is not a decimal number"},
+       .err = "kartolin-notes: --start-tick: '0x10' is not a tick count"},
       {.name = "EmptyStartTickIsRefused",
        .command = "{notes} --headless --dir pictures --keys Esc --start-tick ''",
        .exit_code = 2,
-       .err = "kartolin-notes: --start-tick: the value is empty"},
+       .err = "kartolin-notes: --start-tick: '' is not a tick count"},
       {.name = "WindowScaleWithALeadingZeroIsDecimal",
        // 020 is 16 in octal, the largest scale; 20 is too large.
        .command = "{notes} --headless --dir pictures --keys Esc --scale 020",
        .exit_code = 2,
-       .err = "kartolin-notes: --scale: Value 20 not in range"},
+       .err = "kartolin-notes: --scale: '020' is not a whole number from 1 to 16"},
 
       // --- standard output full or closed ---------------------------------
       {.name = "InfoIntoAFullStandardOutput",

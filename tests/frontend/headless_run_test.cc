@@ -74,7 +74,14 @@ class HeadlessRunTest : public ::testing::Test {
     for (size_t at = log.find(needle); at != std::string::npos; at = log.find(needle, at + 1)) ++n;
     return n;
   }
-  std::vector<std::string> LogLines() { return testing::Lines(test::ReadText(dir_ / "run.jsonl")); }
+  // The lines after the first, which names the pictures' folder.
+  std::vector<std::string> LogLines() {
+    std::vector<std::string> lines = testing::Lines(test::ReadText(dir_ / "run.jsonl"));
+    if (!lines.empty() && lines.front().find(R"("event":"pictures")") != std::string::npos) {
+      lines.erase(lines.begin());
+    }
+    return lines;
+  }
 
   testing::ScratchDir dir_;
   std::string stderr_;

@@ -156,6 +156,9 @@ int RunInWindow(const Options& options, const Program& program, const files::Sto
   }
   IgnoreOtherEvents();
   const XConnectionWatch connection(window->sdl_window());
+  for (const std::string& option : options.headless_only_given) {
+    PrintMessage("warning: " + option + " is for headless runs; the window ignores it");
+  }
 
   std::unique_ptr<RunListeners> recorders = MakeRecorders(options);
   // Last, so that the screen and the sound it captures are what the
