@@ -4,8 +4,8 @@
 
 #include "firmware/bios_video.h"
 #include "formats/picture_format.h"
-#include "frontend/headless/key_script.h"
 #include "frontend/headless/virtual_host.h"
+#include "frontend/keys/key_script.h"
 #include "frontend/run/run_driver.h"
 #include "presentation/run.h"
 

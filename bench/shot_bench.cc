@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "frontend/render.h"
+#include "frontend/render/render.h"
 #include "png/palette_png.h"
 
 namespace kn::bench {

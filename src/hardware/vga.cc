@@ -146,7 +146,7 @@ void Vga::PokePlane(int plane, uint16_t offset, uint8_t value) {
 }
 
 uint8_t Vga::PixelColour(int x, int y) const {
-  uint32_t word = planes_[static_cast<uint16_t>(y * 80 + x / 8)];
+  uint32_t word = planes_[static_cast<uint16_t>(y * kPlanarBytesPerLine + x / 8)];
   int bit = 7 - (x & 7);
   uint8_t colour = 0;
   for (int p = 0; p < 4; ++p) colour |= static_cast<uint8_t>(((word >> (8 * p + bit)) & 1u) << p);

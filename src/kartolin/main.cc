@@ -94,7 +94,10 @@ int Run(int argc, char** argv) {
       ->type_name("FILE")
       ->required()
       ->check(kn::cli::NotEmpty());
-  view_cmd->add_option("--scale", view.scale, "enlarge by this whole factor (1 to 16)")
+  view_cmd
+      ->add_option("--scale", view.scale,
+                   "enlarge by this whole factor (" + std::to_string(kk::kMinViewScale) + " to " +
+                       std::to_string(kk::kMaxViewScale) + ")")
       ->type_name("N")
       ->transform(kn::cli::Decimal());
 

@@ -5,10 +5,11 @@
 #include <csetjmp>
 #include <cstdio>
 #include <new>
+#include <stdexcept>
 #include <string>
 
 #include "files/out_of_memory.h"
-#include "files/png_allocation.h"
+#include "png/png_allocation.h"
 
 namespace kn::png {
 namespace {
@@ -90,15 +91,13 @@ std::vector<uint8_t> EncodePalettePng(const PalettePicture& picture, int level) 
   std::vector<uint8_t> out;
   std::vector<uint8_t> row((static_cast<size_t>(picture.width) + 1) / kPixelsPerByte);
   Encoding encoding{&out, ""};
-  png_structp png =
-      png_create_write_struct_2(PNG_LIBPNG_VER_STRING, &encoding, OnError, OnWarning,
-                                &encoding.out_of_memory, files::PngAllocate, files::PngFree);
+  png_structp png = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, &encoding, OnError, OnWarning,
+                                              &encoding.out_of_memory, PngAllocate, PngFree);
   if (png == nullptr) files::ThrowOutOfMemory();
   png_infop info = png_create_info_struct(png);
   // libpng's only reason to give no info struct is memory.
   if (info == nullptr) encoding.out_of_memory = true;
   bool ok = info != nullptr;
-  if (!ok) std::snprintf(encoding.error, sizeof encoding.error, "libpng could not start");
   if (ok) {
     png_set_write_fn(png, &encoding, OnWrite, OnFlush);
     ok = EncodeInto(png, info, picture, level, row.data());

@@ -7,7 +7,7 @@
 
 #include "console/palette.h"
 #include "files/file_error.h"
-#include "frontend/gif_recorder.h"
+#include "frontend/record/gif_recorder.h"
 #include "frontend/run/output_error.h"
 #include "frontend_test_support.h"
 #include "pc/machine.h"

@@ -1,6 +1,6 @@
 // The renderer, driven through the machine: text memory, the CRTC's start
 // address, plane bytes, the attribute palette and the DAC.
-#include "frontend/render.h"
+#include "frontend/render/render.h"
 
 #include <gtest/gtest.h>
 

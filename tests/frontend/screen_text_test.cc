@@ -1,7 +1,7 @@
 // The screen's text at the presentation's waits for a key: the title's rows
 // from the text screen, the page's texts in the order the script writes
 // them, the error report on the text screen, and nothing once the run is over.
-#include "frontend/screen_text.h"
+#include "frontend/web/screen_text.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "console/run_end.h"
-#include "frontend/headless/key_script.h"
 #include "frontend/headless/virtual_host.h"
+#include "frontend/keys/key_script.h"
 #include "frontend/run/run_driver.h"
 #include "presentation/run.h"
 #include "support/programs.h"
 #include "support/scratch_dir.h"
 
-namespace kn::frontend {
+namespace kn::frontend::web {
 namespace {
 
 using Line = ScreenTextLine;
@@ -113,4 +113,4 @@ TEST_F(ScreenTextTest, TheErrorReportAsTheTextScreenShowsIt) {
 }
 
 }  // namespace
-}  // namespace kn::frontend
+}  // namespace kn::frontend::web

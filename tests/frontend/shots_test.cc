@@ -1,7 +1,7 @@
 // Shots as 4-bit palette PNGs: the encoder on small pictures (odd widths,
 // every colour number, zlib levels), and the shot recorder on the machine's
 // screens, whose files decode to exactly the pixels the renderer shows.
-#include "frontend/shots.h"
+#include "frontend/record/shots.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -12,7 +12,7 @@
 
 #include "console/palette.h"
 #include "firmware/bios_video.h"
-#include "frontend/render.h"
+#include "frontend/render/render.h"
 #include "frontend_test_support.h"
 #include "pc/machine.h"
 #include "png/palette_png.h"

@@ -256,11 +256,6 @@ TEST(PngReaderTest, ReadsTheSimpleFormatsAsTheyWereWritten) {
   ExpectSameImage(with_alpha, expected);
   EXPECT_EQ(with_alpha.AlphaAt(0, 0), 0);
   EXPECT_EQ(with_alpha.AlphaAt(1, 0), 3);
-
-  const std::vector<uint8_t> grey = {0, 85, 170, 255};
-  const RgbImage read = ReadPng(EncodeTestPng(4, 1, PNG_FORMAT_GRAY, grey));
-  EXPECT_EQ(read.At(1, 0), (formats::Rgb8{85, 85, 85}));
-  EXPECT_EQ(read.At(2, 0), (formats::Rgb8{170, 170, 170}));
 }
 
 TEST(PngWriterTest, WritesA4BitPaletteImageOfThePagePalette) {

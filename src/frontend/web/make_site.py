@@ -3,8 +3,8 @@
 so that a host may let browsers keep them for good: a warm load asks for
 nothing but the page itself, and a new build is new names.
 
-    make_site.py --page DIR --program DIR --pictures DIR --esbuild PATH --out DIR
-                 --clip DIR [--icons DIR]
+    make_site.py --page DIR --program DIR --pictures DIR --names T1,LOGO,...
+                 --esbuild PATH --out DIR --clip DIR [--icons DIR]
 
 The page's scripts (--page) and the program's loader (--program) are
 bundled into one module, minified, by esbuild; scripts the page loads
@@ -24,7 +24,6 @@ import subprocess
 import sys
 from pathlib import Path
 
-PICTURES = ["T1.BAX", "LOGO.BAX", "T2.BAX", "OWORD.BAX", "211.BAX", "GRAPE.BAX"]
 # The icons the native build draws: the page's name for each, its place
 # there, and the sizes it says it has.
 ICONS = {"icon.png": ("256x256/kartolin-notes.png", "256x256", "image/png"),
@@ -90,7 +89,7 @@ def manifest(site, icons):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    for option in ("--page", "--program", "--pictures", "--esbuild", "--out"):
+    for option in ("--page", "--program", "--pictures", "--names", "--esbuild", "--out"):
         parser.add_argument(option, required=True)
     parser.add_argument("--icons")
     parser.add_argument("--clip", required=True)
@@ -105,7 +104,8 @@ def main():
 
     # What the scripts fetch by name.
     site.add("kartolin-notes.wasm", (program / "kartolin-notes.wasm").read_bytes())
-    for picture in PICTURES:
+    pictures_named = [f"{name}.BAX" for name in args.names.split(",")]
+    for picture in pictures_named:
         source = pictures / picture
         if source.exists():
             site.add(f"pictures/{picture}", source.read_bytes(), "pictures/")
@@ -141,7 +141,7 @@ def main():
     html = (page / "index.html").read_text()
     preloads = "\n".join(
         f'<link rel="preload" href="{site.urls[f"pictures/{p}"]}" as="fetch" crossorigin>'
-        for p in PICTURES if f"pictures/{p}" in site.urls)
+        for p in pictures_named if f"pictures/{p}" in site.urls)
     html = html.replace("{{picture-preloads}}", preloads)
     for name, url in site.urls.items():
         html = html.replace("{{" + name + "}}", url)

@@ -7,8 +7,8 @@
 #include <span>
 #include <string>
 
-#include "frontend/render.h"
-#include "frontend/screen_text.h"
+#include "frontend/render/render.h"
+#include "frontend/web/screen_text.h"
 
 namespace kn::frontend::web {
 

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "frontend/run/key_wait.h"
+#include "frontend/run/type_keys.h"
 #include "frontend/web/dom_key_map.h"
 #include "frontend/web/page_bridge.h"
 #include "pc/machine.h"
@@ -28,34 +29,43 @@ double MsBetween(int64_t from_ns, int64_t to_ns) {
 WebHost::WebHost(RunDriver& driver)
     : driver_(driver),
       clock_(PageNowNs(), driver.machine().now()),
+      keys_(driver, clock_, script_),
       pixels_(static_cast<size_t>(kMaxScreenWidth) * kMaxScreenHeight) {}
 
 MachineTime WebHost::Idle(Machine& machine, const pc::WaitInfo& wait, bool key_wait_starts) {
-  keys_sent_ = false;
-  TakeInput(machine);
+  keys_.ClearSent();
+  TakeInput();
   HoldWhilePaused(machine);
-  RepeatKeys(machine);
+  RepeatKeys();
   // The page hears of a wait for a key with the settled screen on show.
   PresentIfDue(machine, key_wait_starts);
   if (key_wait_starts) PageKeyWait();
   HandOverSpeaker(machine);
-  if (IsFirstLook(wait)) return clock_.Advance(PageNowNs(), machine.now());
-  // Nothing to see or hear depends on the ticks: asleep until something
-  // happens, and the ticks come all at once then, as in the window.
-  if (TicksCanWait(machine, wait, driver_.key_wait())) {
+  if (IsFirstLook(wait)) {
+    // Nothing to wait for.
+  } else if (TicksCanWait(machine, wait, driver_.key_wait()) &&
+             script_.next_due() == hardware::kNever) {
+    // Nothing to see or hear depends on the ticks: asleep until something
+    // happens, and the ticks come all at once then, as in the window.
+    keys_.CatchUpTo(hardware::kNever);  // the page's clock as it is, meanwhile
     Sleep(machine, hardware::kNever);
-    return clock_.CatchUp(PageNowNs(), machine.now());
+    keys_.CatchUpTo(clock_.CatchUp(PageNowNs(), machine.now()));
+  } else {
+    Sleep(machine, wait.next_event);
   }
-  Sleep(machine, wait.next_event);
-  return clock_.Advance(PageNowNs(), machine.now());
+  return TypeKeysUntil(driver_, script_, keys_.MachineAt(PageNowNs())).until;
 }
 
 // The input, the screen and the speaker as at a wait; then, once the work is
 // a frame's time ahead of the page's clock and no end is on its way, asleep
 // until the clock has caught up.
 void WebHost::Work(Machine& machine) {
-  keys_sent_ = false;
-  Tend(machine);
+  keys_.ClearSent();
+  TakeInput();
+  HoldWhilePaused(machine);
+  RepeatKeys();
+  TypeKeysReached(driver_, script_);
+  PresentIfDue(machine, false);
   HandOverSpeaker(machine);
   int64_t due = clock_.HostAt(machine.now());
   if (due - PageNowNs() < kWorkSlackNs) return;
@@ -66,7 +76,11 @@ void WebHost::Work(Machine& machine) {
       wait_ms = std::min(wait_ms, MsBetween(now, *frame));
     }
     PageSleep(wait_ms, hardware::ClocksToSeconds(machine.now()));
-    Tend(machine);
+    TakeInput();
+    HoldWhilePaused(machine);
+    RepeatKeys();
+    TypeKeysReached(driver_, script_);
+    PresentIfDue(machine, false);
   }
 }
 
@@ -74,8 +88,8 @@ void WebHost::Sleep(Machine& machine, MachineTime next_event) {
   for (;;) {
     driver_.ThrowIfEndRequested();
     int64_t now = PageNowNs();
-    // A key sent is an interrupt due now.
-    if (keys_sent_) return;
+    // A key sent, or one whose time has come, is an interrupt due now.
+    if (keys_.sent() || clock_.HostAt(script_.next_due()) <= now) return;
     double wait_ms = kMaxSleepMs;
     if (next_event != hardware::kNever) {
       int64_t deadline = clock_.HostAt(next_event);
@@ -89,55 +103,55 @@ void WebHost::Sleep(Machine& machine, MachineTime next_event) {
       wait_ms = std::min(wait_ms, MsBetween(now, *repeat));
     }
     PageSleep(wait_ms, hardware::ClocksToSeconds(machine.now()));
-    Tend(machine);
+    TakeInput();
+    HoldWhilePaused(machine);
+    RepeatKeys();
+    PresentIfDue(machine, false);
   }
-}
-
-void WebHost::Tend(Machine& machine) {
-  TakeInput(machine);
-  HoldWhilePaused(machine);
-  RepeatKeys(machine);
-  PresentIfDue(machine, false);
 }
 
 // Machine time stands at the page's clock as the pause begins (ahead of it
 // in work, which keeps its lead) and goes on from there as it ends. The
 // keys held come up before time stands still; what is pressed meanwhile is
-// the page's, which the program never hears.
+// the page's (it sends none), which the program never hears.
 void WebHost::HoldWhilePaused(Machine& machine) {
   if (!PagePaused()) return;
-  const MachineTime stands_at = clock_.MachineAt(PageNowNs());
-  Send(machine, keyboard_.ReleaseAll(), nullptr);
-  paused_ = true;
+  const int64_t paused_ns = PageNowNs();
+  const MachineTime stands_at = clock_.MachineAt(paused_ns);
+  for (const PcKey* key : keyboard_.keys_down()) {
+    keys_.Send(paused_ns, *key, KeyMotion::kUp, keyboard_.Release(*key));
+  }
   PresentIfDue(machine, true);
   HandOverSpeaker(machine);
   PagePauseChanged(true, hardware::ClocksToSeconds(stands_at));
   // An end asked for meanwhile (new pictures) goes on to the program's exit.
   while (PagePaused() && !driver_.EndRequested()) {
     PageSleep(kMaxSleepMs, hardware::ClocksToSeconds(stands_at));
-    TakeInput(machine);
+    TakeInput();
     PresentIfDue(machine, false);
   }
-  keyboard_.ReleaseAll();
-  paused_ = false;
   clock_.Restart(PageNowNs(), stands_at);
   PagePauseChanged(false, hardware::ClocksToSeconds(stands_at));
 }
 
-void WebHost::TakeInput(Machine& machine) {
+void WebHost::TakeInput() {
   while (std::optional<PageInput> input = PageNextInput()) {
+    const int64_t now = PageNowNs();
     switch (input->kind) {
       case PageInput::Kind::kKeyDown:
         if (const PcKey* key = PcKeyOf(input->code)) {
-          Send(machine, keyboard_.Press(*key, PageNowNs()), key);
+          keys_.Send(now, *key, KeyMotion::kDown, keyboard_.Press(*key, now));
         }
         break;
       case PageInput::Kind::kKeyUp:
-        if (const PcKey* key = PcKeyOf(input->code))
-          Send(machine, keyboard_.Release(*key), nullptr);
+        if (const PcKey* key = PcKeyOf(input->code)) {
+          keys_.Send(now, *key, KeyMotion::kUp, keyboard_.Release(*key));
+        }
         break;
       case PageInput::Kind::kReleaseAll:
-        Send(machine, keyboard_.ReleaseAll(), nullptr);
+        for (const PcKey* key : keyboard_.keys_down()) {
+          keys_.Send(now, *key, KeyMotion::kUp, keyboard_.Release(*key));
+        }
         break;
       case PageInput::Kind::kStop:
         driver_.RequestEnd(kEndedFromPageCode);
@@ -146,22 +160,8 @@ void WebHost::TakeInput(Machine& machine) {
   }
 }
 
-void WebHost::Send(Machine& machine, const std::vector<uint8_t>& bytes, const PcKey* pressed) {
-  if (bytes.empty() || paused_) return;
-  MachineTime at = clock_.Advance(PageNowNs(), machine.now());
-  if (pressed != nullptr) {
-    driver_.PressKey(pressed->name, bytes, at);
-  } else {
-    driver_.SendBytes(bytes, at);
-  }
-  keys_sent_ = true;
-}
-
-void WebHost::RepeatKeys(Machine& machine) {
-  std::vector<uint8_t> bytes = keyboard_.Repeat(PageNowNs());
-  if (bytes.empty() || paused_) return;
-  driver_.SendBytes(bytes, clock_.Advance(PageNowNs(), machine.now()));
-  keys_sent_ = true;
+void WebHost::RepeatKeys() {
+  keys_.Repeat(PageNowNs(), keyboard_);
 }
 
 bool WebHost::ScreenChanged(const Machine& machine) const {

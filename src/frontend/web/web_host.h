@@ -2,15 +2,17 @@
 // asleep in the browser's event loop until the next interrupt falls due or
 // the page has input (Asyncify puts the run's stack aside meanwhile, so the
 // page's thread idles instead of spinning), and the program's work held
-// back to the clock the same way, once it is a frame's time ahead. At a
-// wait for a key where no tick matters (TicksCanWait) it sleeps until the
-// page has input, and the ticks come all at once then. Keys go to the machine as a PC
-// keyboard sends them, with its typematic repeat; the screen goes to the
+// back to the clock the same way, once it is a frame's time ahead. Keys go
+// to the machine as a PC keyboard sends them, with its typematic repeat, as
+// the window's do (KeySender): due at the machine time of the page's clock,
+// typed as a headless run types them; the screen goes to the
 // page's canvas when it has changed, at most once a display refresh, and
 // at once when a wait for a key starts; the speaker's changes go to the
-// page's Web Audio tone. While the page is paused (its button, the Pause
-// key, the tab hidden) the run is held where it is and machine time stands
-// still, as in the window's pause.
+// page's Web Audio tone. At a wait for a key where no tick matters
+// (TicksCanWait) it sleeps until the page has input, and the ticks come all
+// at once then, as in the window. While the page is paused (its button, the
+// Pause key, the tab hidden) the run is held where it is and machine time
+// stands still, as in the window's pause.
 #pragma once
 
 #include <cstddef>
@@ -18,10 +20,12 @@
 #include <string>
 #include <vector>
 
+#include "frontend/keys/key_script.h"
 #include "frontend/keys/pc_keyboard.h"
 #include "frontend/real_time/frame_pacer.h"
+#include "frontend/real_time/key_sender.h"
 #include "frontend/real_time/real_time.h"
-#include "frontend/render.h"
+#include "frontend/render/render.h"
 #include "frontend/run/run_driver.h"
 
 namespace kn::frontend::web {
@@ -44,12 +48,9 @@ class WebHost : public RunHost {
 
  private:
   void Sleep(pc::Machine& machine, hardware::MachineTime next_event);
-  // The page's input, a pause, the key repeats and the screen, at every look.
-  void Tend(pc::Machine& machine);
-  void TakeInput(pc::Machine& machine);
+  void TakeInput();
   void HoldWhilePaused(pc::Machine& machine);
-  void Send(pc::Machine& machine, const std::vector<uint8_t>& bytes, const PcKey* pressed);
-  void RepeatKeys(pc::Machine& machine);
+  void RepeatKeys();
   void PresentIfDue(pc::Machine& machine, bool now);
   // The picture has changed since the frame on show (the VGA's change record).
   bool ScreenChanged(const pc::Machine& machine) const;
@@ -60,10 +61,10 @@ class WebHost : public RunHost {
   FramePacer pacer_;
   uint64_t shown_change_ = 0;  // the VGA's latest change in the frame on show
   PcKeyboard keyboard_;
+  KeyScript script_{std::vector<ScriptedKey>{}};  // the person's keys, as they come
+  KeySender keys_;
   std::vector<Rgba> pixels_;
   size_t speaker_handed_over_ = 0;
-  bool keys_sent_ = false;  // during the current idle
-  bool paused_ = false;     // the program hears no keys meanwhile
 };
 
 }  // namespace kn::frontend::web

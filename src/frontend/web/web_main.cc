@@ -13,9 +13,9 @@
 #include "formats/picture_format.h"
 #include "frontend/real_time/real_time.h"
 #include "frontend/run/run_driver.h"
-#include "frontend/screen_text.h"
 #include "frontend/web/dom_key_map.h"
 #include "frontend/web/page_bridge.h"
+#include "frontend/web/screen_text.h"
 #include "frontend/web/web_host.h"
 #include "presentation/run.h"
 
@@ -29,7 +29,7 @@ inline constexpr int kRunFailed = -1;
 // The page's one recorder: it hears of a run-time error for the line below
 // the canvas, and tells the page what the screen says whenever the program
 // starts to wait for a key and as the run ends.
-class ToPage : public kn::frontend::ScreenText {
+class ToPage : public kn::frontend::web::ScreenText {
  public:
   void OnKeyWait(const kn::pc::Machine& machine) override {
     kn::frontend::web::PageScreenText(Now(machine));

@@ -4,15 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "formats/picture_format.h"
 #include "kartolin/clip/bsave_picture.h"
 #include "kartolin/clip/error.h"
 #include "kartolin/clip/figures.h"
-#include "kartolin/clip/page_colours.h"
 #include "kartolin/clip/slot_check.h"
 
 namespace kn::kartolin {
@@ -142,17 +139,17 @@ ClipResult ClipPicture(const RgbImage& image, const ClipRequest& request) {
   const uint16_t offset = slot ? slot->offset : 0;
   ClipResult result{WriteBsavePicture(colours.image, kStoredSegment, offset), {}};
 
+  std::vector<ClipMessage>& say = result.messages;
   if (request.colours.match != ColourMatch::kExact) {
-    result.messages.push_back({false, MatchReport(colours, request.colours.match)});
+    say.push_back({false, MatchReport(colours, request.colours.match)});
   }
   if (colours.transparent_pixels != 0) {
-    result.messages.push_back({false, TransparencyReport(colours, request.colours.background)});
+    say.push_back({false, TransparencyReport(colours, request.colours.background)});
   }
-  result.messages.push_back(
-      {false, "wrote " + request.output + ": " +
-                  PixelSize(colours.image.width, colours.image.height) + " pixels, " +
-                  Thousands(result.file.size() - formats::kBsaveHeaderSize) + " bytes"});
-  if (slot) result.messages.push_back(FitMessage(*slot, rect, result.file));
+  say.push_back({false, "wrote " + request.output + ": " +
+                            PixelSize(colours.image.width, colours.image.height) + " pixels, " +
+                            Thousands(result.file.size() - formats::kBsaveHeaderSize) + " bytes"});
+  if (slot) say.push_back(FitMessage(*slot, rect, result.file));
   return result;
 }
 
@@ -168,18 +165,17 @@ RgbImage FromRgba(int width, int height, std::span<const uint8_t> rgba) {
     throw FormatError("a " + size + " image needs " + std::to_string(pixels * kRgbaChannels) +
                       " bytes of RGBA, not " + std::to_string(rgba.size()));
   }
+  // The opacity is kept only where some pixel is not opaque.
   RgbImage image(width, height);
   bool opaque = true;
+  image.alpha.resize(pixels);
   for (size_t i = 0; i < pixels; ++i) {
-    for (size_t channel = 0; channel < 3; ++channel) {
-      image.rgb[i * 3 + channel] = rgba[i * kRgbaChannels + channel];
-    }
-    opaque = opaque && rgba[i * kRgbaChannels + 3] == kOpaque;
+    const uint8_t* pixel = &rgba[i * kRgbaChannels];
+    std::copy(pixel, pixel + 3, &image.rgb[i * 3]);
+    image.alpha[i] = pixel[3];
+    opaque = opaque && pixel[3] == kOpaque;
   }
-  if (!opaque) {
-    image.alpha.resize(pixels);
-    for (size_t i = 0; i < pixels; ++i) image.alpha[i] = rgba[i * kRgbaChannels + 3];
-  }
+  if (opaque) image.alpha.clear();
   return image;
 }
 

@@ -1,10 +1,9 @@
 // A picture in memory made into a .BAX file, with the checks and the words
 // of kartolin clip: the rectangle lies inside the image, no picture array
-// is too small for it nor the page (by how much, and which --rect would
-// fit), each pixel is one of the page's colours (or is moved to the
-// nearest, or dithered, when asked; a transparent one shows the background),
-// and for a file named as one of the six pictures, whether the page can
-// use it. Neither files nor libpng:
+// is too small for it nor the page, each pixel is one of the page's colours
+// (or is moved to the nearest or dithered, when asked; a transparent one
+// shows the background), and for a file named as one of the six pictures,
+// whether the page can use it. Neither files nor libpng:
 // the web page runs it on a picture the browser decoded.
 #pragma once
 
@@ -24,7 +23,7 @@ struct ClipRequest {
   std::string source;        // the picture's name, put before a colour error
   std::optional<Rect> rect;  // the whole image when absent
   std::string output;        // the file's name as the words show it; its last part names the array
-  ColourOptions colours;     // --nearest or --dither, --background
+  ColourOptions colours;     // exact, nearest or dithered; the background
 };
 
 // One line of what the clip has to say: a report, or a warning (that the
@@ -46,9 +45,10 @@ struct ClipResult {
 ClipResult ClipPicture(const RgbImage& image, const ClipRequest& request);
 
 // The image of width x height pixels of 4 bytes, red, green, blue and
-// alpha, as a browser decodes a picture; the opacity is kept, as the PNG
-// reader keeps it. A FormatError for a size of no pixels, beyond the
-// readers' limits, or more than the bytes hold.
+// alpha, as a browser decodes a picture and the PNG reader reads one, the
+// opacity kept only where some pixel is not opaque. A FormatError for a
+// size of no pixels, beyond the readers' limits, or more than the bytes
+// hold.
 RgbImage FromRgba(int width, int height, std::span<const uint8_t> rgba);
 
 }  // namespace kn::kartolin

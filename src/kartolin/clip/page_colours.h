@@ -2,7 +2,6 @@
 // colours of the page (formats::kPagePalette).
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 

@@ -28,6 +28,7 @@ struct ViewOptions {
   int scale = 1;
 };
 
+inline constexpr int kMinViewScale = 1;
 inline constexpr int kMaxViewScale = 16;
 
 // Cut the rectangle out of a PNG or PCX and write it as a .BAX file; say

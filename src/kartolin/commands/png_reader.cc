@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "files/out_of_memory.h"
-#include "files/png_allocation.h"
+#include "kartolin/clip/clip.h"
 #include "kartolin/clip/error.h"
+#include "png/png_allocation.h"
 
 namespace kn::kartolin {
 namespace {
@@ -43,23 +44,6 @@ void OnRead(png_structp png, png_bytep out, size_t count) {
   if (count > state->bytes.size() - state->position) png_error(png, "the file ends too early");
   std::memcpy(out, state->bytes.data() + state->position, count);
   state->position += count;
-}
-
-// The colours and the opacity of 8-bit RGBA pixels, the opacity kept only
-// where some pixel is not opaque.
-void SplitAlpha(const std::vector<uint8_t>& rgba, RgbImage& image) {
-  const size_t pixels = rgba.size() / kRgbaChannels;
-  bool opaque = true;
-  image.alpha.resize(pixels);
-  for (size_t i = 0; i < pixels; ++i) {
-    const uint8_t* pixel = &rgba[i * kRgbaChannels];
-    image.rgb[i * 3] = pixel[0];
-    image.rgb[i * 3 + 1] = pixel[1];
-    image.rgb[i * 3 + 2] = pixel[2];
-    image.alpha[i] = pixel[3];
-    opaque = opaque && pixel[3] == kOpaque;
-  }
-  if (opaque) image.alpha.clear();
 }
 
 // Runs libpng from the signature to IEND into `rgba`, every colour type and
@@ -133,9 +117,8 @@ RgbImage ReadPng(std::span<const uint8_t> bytes) {
   if (!LooksLikePng(bytes)) throw FormatError("not a PNG file (no PNG signature)");
   CheckChunkLengths(bytes);
   ReadState state{bytes};
-  png_structp png =
-      png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &state, OnError, OnWarning,
-                               &state.out_of_memory, files::PngAllocate, files::PngFree);
+  png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &state, OnError, OnWarning,
+                                             &state.out_of_memory, png::PngAllocate, png::PngFree);
   if (png == nullptr) files::ThrowOutOfMemory();
   png_infop info = png_create_info_struct(png);
   if (info == nullptr) {
@@ -158,9 +141,7 @@ RgbImage ReadPng(std::span<const uint8_t> bytes) {
   png_destroy_read_struct(&png, &info, nullptr);
   if (state.out_of_memory) files::ThrowOutOfMemory();
   if (!ok) throw FormatError(std::string("damaged PNG: ") + state.message);
-  RgbImage image(static_cast<int>(width), static_cast<int>(height));
-  SplitAlpha(rgba, image);
-  return image;
+  return FromRgba(static_cast<int>(width), static_cast<int>(height), rgba);
 }
 
 }  // namespace kn::kartolin

@@ -24,8 +24,9 @@ IndexedImage Scale(const IndexedImage& image, int scale) {
 }  // namespace
 
 void RunView(const ViewOptions& options, std::ostream& out, std::ostream& err) {
-  if (options.scale < 1 || options.scale > kMaxViewScale) {
-    throw ClipError("--scale must be 1 to " + std::to_string(kMaxViewScale));
+  if (options.scale < kMinViewScale || options.scale > kMaxViewScale) {
+    throw ClipError("--scale must be " + std::to_string(kMinViewScale) + " to " +
+                    std::to_string(kMaxViewScale));
   }
   CheckNotTheInput(options.picture, options.output);
   BsavePicture picture;
