@@ -91,8 +91,8 @@ export class Tone {
     const context = this.context;
     this.context = null;
     this.noDevice = true;
-    context.close().catch(() => {});
-    this.onStateChange();
+    // The page says so once the close has settled the request to start.
+    context.close().catch(() => {}).finally(() => this.onStateChange());
   }
 
   // A new run maps its machine time afresh, with the speaker quiet.
