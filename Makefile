@@ -10,7 +10,7 @@ TEST_PACKAGES  := xvfb xauth xdotool imagemagick dosbox nasm clang-format \
 FUZZ_PACKAGES  := clang libclang-rt-dev
 DEB_PACKAGES   := dpkg-dev file
 LINT_PACKAGES  := clang clang-tidy libbenchmark-dev
-BENCH_PACKAGES := libbenchmark-dev time xvfb xauth xdotool
+BENCH_PACKAGES := libbenchmark-dev time xvfb xauth xdotool dosbox nasm
 WEB_PACKAGES   := emscripten
 WEB_TEST_PACKAGES := chromium chromium-driver python3-selenium imagemagick
 
