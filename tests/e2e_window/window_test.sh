@@ -486,6 +486,26 @@ if start_run slow-work --mute --speed 0.03; then
   expect_exit 143
 fi
 
+# 9. No session bus: nothing is started to make one. D-Bus would start a bus
+#    for the display with dbus-launch, from the PATH; a stand-in first on it
+#    notes whether anything ran it.
+no_bus=$work/no-bus
+mkdir -p "$no_bus/bin" "$no_bus/runtime"
+printf '#!/bin/sh\ntouch "%s/launched"\nexit 1\n' "$no_bus" >"$no_bus/bin/dbus-launch"
+chmod +x "$no_bus/bin/dbus-launch"
+if (
+  export PATH="$no_bus/bin:$PATH" XDG_RUNTIME_DIR="$no_bus/runtime"
+  unset DBUS_SESSION_BUS_ADDRESS
+  start_run no-bus --mute || exit 1
+  wait_for_screen "${shots[0]}" screen-1 && type_key Escape
+  expect_exit 0
+  exit "$failures"
+); then
+  [ ! -e "$no_bus/launched" ] || fail "no session bus: dbus-launch was run to start one"
+else
+  fail "no session bus: the run failed (see $work/no-bus)"
+fi
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s); pictures and output in $work"
   exit 1

@@ -70,6 +70,22 @@ bool HasWindowManager(SDL_Window* window) {
 #endif
 }
 
+bool PaintBackgroundBlack(SDL_Window* window) {
+#if defined(KN_HAVE_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+    return false;
+  }
+  Display* display = info.info.x11.display;
+  XSetWindowBackground(display, info.info.x11.window, BlackPixel(display, DefaultScreen(display)));
+  return true;
+#else
+  (void)window;
+  return false;
+#endif
+}
+
 bool MayHaveGpu() {
 #if defined(__linux__)
   std::error_code error;

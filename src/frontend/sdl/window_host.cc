@@ -31,7 +31,7 @@ WindowHost::WindowHost(RunDriver& driver, WindowHostParts parts)
       audio_(parts.audio),
       captures_(parts.captures),
       script_(std::move(parts.script)),
-      clock_(HostNowNs(), driver.machine().now()),
+      clock_(parts.start_ns, driver.machine().now()),
       pacer_(parts.window.refresh_ns()) {
   ShowTitle();
 }
@@ -283,14 +283,30 @@ void WindowHost::TypeDueKeys(Machine& machine) {
 void WindowHost::PresentIfDue(Machine& machine) {
   int64_t now = HostNowNs();
   if (!pacer_.ShouldPresent(window_.ScreenChanged(machine), now)) return;
-  window_.Present(machine);
+  if (!window_.Present(machine, pacer_.ShowsBlank(now))) {
+    pacer_.Held(now);
+    return;
+  }
   pacer_.Presented(now);
 }
 
 void WindowHost::UpdateAudio(Machine& machine) {
   if (audio_ == nullptr || paused_) return;
+  if (!sound_started_) {
+    if (!window_.shown() && !machine.speaker().state().sounding()) return;
+    StartSound();
+    if (audio_ == nullptr) return;
+  }
   int64_t now = HostNowNs();
   audio_->Update(machine.speaker(), clock_.MachineAt(now), now);
+}
+
+void WindowHost::StartSound() {
+  sound_started_ = true;
+  std::string why_not;
+  if (audio_->Start(why_not)) return;
+  PrintMessage("no sound device (" + why_not + "); the run goes on silent");
+  audio_ = nullptr;
 }
 
 void WindowHost::ShowTitle() {

@@ -45,16 +45,18 @@ inline int64_t HostNowNs() {
 
 struct WindowHostParts {
   Window& window;
-  AudioOutput* audio;  // null: no sound
+  AudioOutput* audio;  // null: no sound; started with the first frame
   Captures& captures;
   // The --keys list, typed at the program's waits for a key and at its
   // ticks; none: the person types.
   std::optional<KeyScript> script;
+  // When the driver's machine time now came, on the host's clock (the run
+  // may have started before the window).
+  int64_t start_ns;
 };
 
 class WindowHost : public RunHost {
  public:
-  // The driver's machine time is now.
   WindowHost(RunDriver& driver, WindowHostParts parts);
 
   hardware::MachineTime Idle(pc::Machine& machine, const pc::WaitInfo& wait,
@@ -89,6 +91,8 @@ class WindowHost : public RunHost {
   void TypeDueKeys(pc::Machine& machine);
   void PresentIfDue(pc::Machine& machine);
   void UpdateAudio(pc::Machine& machine);
+  // Starts the sound: once the window shows, or at the first sound before.
+  void StartSound();
   void ShowTitle();
 
   RunDriver& driver_;
@@ -103,6 +107,7 @@ class WindowHost : public RunHost {
   bool woken_ = false;      // an action waits for the next idle
   std::vector<HostAction> deferred_;
   bool paused_ = false;
+  bool sound_started_ = false;
 };
 
 }  // namespace kn::frontend::sdl

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,7 +13,6 @@
 #include "frontend/headless/key_script.h"
 #include "frontend/real_time/real_time.h"
 #include "frontend/recorders.h"
-#include "frontend/run/messages.h"
 #include "frontend/run/run_driver.h"
 #include "frontend/sdl/audio_output.h"
 #include "frontend/sdl/sdl_error.h"
@@ -51,6 +51,25 @@ DisplayDrivers FindDisplayDrivers() {
   return found;
 }
 
+#if defined(__unix__) && !defined(__APPLE__)
+// SDL connects to the D-Bus session bus as it starts. Where the session has
+// no bus (no address in the environment, no bus socket in the user's
+// runtime folder, the two places D-Bus looks), D-Bus would start one for
+// the X display, through a helper program it searches the PATH for. The
+// window needs nothing of a bus: an address of no transport at all makes
+// the connection fail at once, with nothing started.
+inline constexpr char kNoBusAddress[] = "disabled:";
+
+bool HasSessionBus() {
+  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (address != nullptr && *address != '\0') return true;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime == nullptr || *runtime == '\0') return false;
+  std::error_code error;
+  return std::filesystem::is_socket(std::filesystem::path(runtime) / "bus", error);
+}
+#endif
+
 // SDL's video for the length of the run.
 class SdlVideo {
  public:
@@ -62,11 +81,17 @@ class SdlVideo {
     // The run handles SIGINT and SIGTERM itself.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, kWindowTitle);
+    // A presentation that waits for a key as long as the person likes lets
+    // the screen saver come, as any other program would; keeping it away is
+    // also a call to the session bus. (SDL's hints yield to the variables
+    // of the same names.)
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
 #if defined(__unix__) && !defined(__APPLE__)
     // The window takes keys by their place, never text, so Xlib's table of
     // compose sequences is of no use; reading it is a good part of the time
     // to the first frame. Unless the person named one.
     setenv("XCOMPOSEFILE", "/dev/null", 0);
+    if (!HasSessionBus()) setenv("DBUS_SESSION_BUS_ADDRESS", kNoBusAddress, 1);
 #endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) ThrowSdlError("cannot start SDL's video");
   }
@@ -107,17 +132,13 @@ RunSettings SettingsOf(const Options& options) {
   return settings;
 }
 
-std::unique_ptr<AudioOutput> OpenAudio(const Options& options) {
-  if (options.mute) return nullptr;
-  std::string why_not;
-  std::unique_ptr<AudioOutput> audio = AudioOutput::Open(why_not);
-  if (!audio) PrintMessage("no sound device (" + why_not + "); the run goes on silent");
-  return audio;
-}
-
 }  // namespace
 
 int RunInWindow(const Options& options, const Program& program) {
+  // The machine starts with the run, as a PC runs while its monitor warms
+  // up: by the time SDL has opened the window, its screen has something
+  // to show.
+  const int64_t start_ns = HostNowNs();
   DisplayDrivers display = FindDisplayDrivers();
   if (display.missing) throw NoDisplay(*display.missing);
   std::unique_ptr<SdlVideo> video;
@@ -138,12 +159,13 @@ int RunInWindow(const Options& options, const Program& program) {
   auto captures = std::make_unique<Captures>(options.capture_directory);
   Captures& capture_keys = *captures;
   recorders->Add(std::move(captures));
-  std::unique_ptr<AudioOutput> audio = OpenAudio(options);
+  // Started by the host once the window shows.
+  std::unique_ptr<AudioOutput> audio = options.mute ? nullptr : std::make_unique<AudioOutput>();
   RunDriver driver(SettingsOf(options), std::move(recorders));
   SignalWaker waker(driver.stop_signal_fd());
   std::optional<KeyScript> script;
   if (options.keys) script.emplace(options.keys);
-  WindowHost host(driver, {*window, audio.get(), capture_keys, std::move(script)});
+  WindowHost host(driver, {*window, audio.get(), capture_keys, std::move(script), start_ns});
   return driver.Run(host, program);
 }
 
