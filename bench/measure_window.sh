@@ -59,8 +59,8 @@ readonly kTitleNewServerLimitMs=30  # process start to the title, a new X server
 readonly kTitleRunningLimitMs=25    # the same on an X server already running
 readonly kTitlePeerLimit=0.8        # either, against DOSBox's
 # Starts of each program, in alternating rounds.
-readonly kNewServerRounds=5
-readonly kRunningServerRounds=7
+readonly kNewServerRounds=9
+readonly kRunningServerRounds=11
 
 for tool in Xvfb xdotool /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "$tool is missing (make bench installs it)" >&2; exit 1; }
@@ -402,6 +402,11 @@ start_dosbox() {
     [[ -n "$program_pid" ]] && break
     sleep 0.01
   done
+  if [[ -z "$program_pid" ]]; then
+    echo "  DOSBox did not start; it said:"
+    sed 's/^/    /' "$work/output"
+    return 1
+  fi
   window=$(DISPLAY=$display timeout "$kTimeout" xdotool search --sync --onlyvisible \
     --pid "$program_pid" --name DOSBox | head -1) || true
   if [[ -z "$window" ]]; then

@@ -61,7 +61,8 @@ MachineTime WindowHost::Idle(Machine& machine, const pc::WaitInfo& wait, bool ke
 // actions wait for the next wait, as they wait for the next idle.
 void WindowHost::Work(Machine& machine) {
   keys_sent_ = false;
-  PumpEvents(machine);
+  // Until the window shows, there is nothing to hear from it.
+  if (window_.shown()) PumpEvents(machine);
   Tend(machine);
   const int64_t due = clock_.HostAt(machine.now());
   while (HostNowNs() + kWorkSlackNs < due && !driver_.EndRequested()) {
