@@ -46,6 +46,7 @@ readonly kSettle=1.5           # after a screen appears (and the sound device ha
 readonly kKeyWaitSample=4      # CPU sample at a key wait
 readonly kAnimationSample=1.8  # the fall, landing and roll take 37 ticks, about 2.0 s
 readonly kTimeout=15           # for the first frame, the window, the end of the run
+readonly kBetweenStarts=0.3    # for the X server to be done with the last window
 readonly kFirstFrameRuns=5     # starts that only wait for the first frame
 readonly kScreen=1920x1080     # the usual screen, where the window opens at scale 2
 readonly kScreen4k=3840x2160
@@ -295,6 +296,7 @@ measure() {
     start_program "$display_screen" "$driver" audio || return 1
     firsts+=("$first_frame_ms")
     stop_program
+    sleep "$kBetweenStarts"
   done
   local first
   first=$(median "${firsts[@]}")
