@@ -196,6 +196,18 @@ press() {
 rows=()
 row() { rows+=("$1|$2|$3|$4"); }
 
+# The program that GNU time (time_pid) runs: sets program_pid; false when
+# none came within kTimeout.
+find_program_pid() {
+  program_pid=""
+  for ((i = 0; i < kTimeout * 100; i++)); do
+    program_pid=$(pgrep -P "$time_pid" 2>/dev/null | head -1) || true
+    [[ -n "$program_pid" ]] && return 0
+    sleep 0.01
+  done
+  return 1
+}
+
 # Starts the program on display $1 with render driver $2, sound $3 (mute or
 # audio) and further arguments; waits for its first frame and its window.
 # Sets first_frame_ms, program_pid, time_pid, window, display.
@@ -215,12 +227,7 @@ start_program() {
   (cd "$work" && on_core "$core_program" env "${env[@]}" /usr/bin/time -f %M -o "$work/time" \
     "$program" "${args[@]}" >"$work/output" 2>&1) &
   time_pid=$!
-  program_pid=""
-  for ((i = 0; i < kTimeout * 100; i++)); do
-    program_pid=$(pgrep -P "$time_pid" 2>/dev/null | head -1) || true
-    [[ -n "$program_pid" ]] && break
-    sleep 0.01
-  done
+  find_program_pid || true
   wait_for presented_or_ended || true
   if [[ ! -s "$work/presents" ]]; then
     echo "  no frame presented (the program ended, or $kTimeout s passed); it said:"
@@ -398,13 +405,7 @@ start_dosbox() {
   (cd "$dos" && on_core "$core_program" env DISPLAY="$display" "${dosbox_env[@]}" \
     /usr/bin/time -f %M -o "$work/time" dosbox -conf "$2" >"$work/output" 2>&1) &
   time_pid=$!
-  program_pid=""
-  for ((i = 0; i < kTimeout * 100; i++)); do
-    program_pid=$(pgrep -P "$time_pid" 2>/dev/null | head -1) || true
-    [[ -n "$program_pid" ]] && break
-    sleep 0.01
-  done
-  if [[ -z "$program_pid" ]]; then
+  if ! find_program_pid; then
     echo "  DOSBox did not start; it said:"
     sed 's/^/    /' "$work/output"
     return 1
