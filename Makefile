@@ -3,10 +3,12 @@
 # configured from the presets of CMakePresets.json (default, asan, fuzz,
 # bench, web, lint), so `cmake --preset NAME` in an IDE makes the same ones.
 
+# libweston-10-dev: the Wayland window test's keyboard, a Weston module
+# built with the tests.
 BUILD_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev libgif-dev libcli11-dev \
-                  libgtest-dev libgmock-dev
+                  libgtest-dev libgmock-dev libweston-10-dev
 TEST_PACKAGES  := xvfb xauth xdotool imagemagick dosbox nasm clang-format \
-                  dpkg-dev file man-db groff-base desktop-file-utils bash-completion
+                  dpkg-dev file man-db groff-base desktop-file-utils bash-completion weston
 FUZZ_PACKAGES  := clang libclang-rt-dev
 DEB_PACKAGES   := dpkg-dev file
 LINT_PACKAGES  := clang clang-tidy libbenchmark-dev

@@ -55,10 +55,10 @@ std::optional<std::vector<ScriptedKey>> Parse(std::string_view list) {
 }
 
 bool SameKeys(const std::vector<ScriptedKey>& a, const std::vector<ScriptedKey>& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](const ScriptedKey& x, const ScriptedKey& y) {
-                      return x.name == y.name && x.bytes == y.bytes && x.at_tick == y.at_tick;
-                    });
+  return std::equal(
+      a.begin(), a.end(), b.begin(), b.end(), [](const ScriptedKey& x, const ScriptedKey& y) {
+        return x.name == y.name && x.motion == y.motion && x.bytes == y.bytes && x.at == y.at;
+      });
 }
 
 void CheckKeys(std::string_view list, const std::vector<ScriptedKey>& keys) {
@@ -70,11 +70,14 @@ void CheckKeys(std::string_view list, const std::vector<ScriptedKey>& keys) {
     const frontend::PcKey* table_key = frontend::FindPcKey(key.name);
     Require(table_key != nullptr && table_key->name == key.name,
             "a key is named in the spelling of the table");
-    Require(frontend::StrokesOf(*table_key).PressAndRelease() == key.bytes,
-            "a key sends the scan codes of its name");
-    Require(key.at_tick.has_value() == entries[i].starts_with('@'),
-            "a key has a tick exactly when its entry starts with '@'");
-    Require(key.at_tick.value_or(0) <= frontend::kMaxKeyTick, "a tick lies within a day");
+    const bool tap = key.motion == frontend::KeyMotion::kTap;
+    Require(
+        tap ? frontend::StrokesOf(*table_key).PressAndRelease() == key.bytes : key.bytes.empty(),
+        "a key pressed and released sends the scan codes of its name");
+    Require(key.at.has_value() == entries[i].starts_with('@'),
+            "a key has a time exactly when its entry starts with '@'");
+    Require(tap || key.at.has_value(), "a key goes down or up by itself only at a time");
+    Require(key.at.value_or(0) <= frontend::kMaxKeyTime, "a time lies within a day");
   }
 }
 

@@ -30,7 +30,7 @@ _kartolin_notes() {
       _filedir -d
       return
       ;;
-    --log | --wav | --gif)
+    --log | --wav | --gif | --record-keys)
       _filedir
       return
       ;;
@@ -57,7 +57,7 @@ _kartolin_notes() {
   $split && return
 
   COMPREPLY=($(compgen -W '-h --help --version --headless --keys --list-keys
-    --linger --shots --log --start-tick --speed --wav --gif --dir --scale --scaling
+    --linger --shots --log --start-tick --speed --wav --gif --record-keys --dir --scale --scaling
     --fullscreen --mute --capture-dir' -- "$cur"))
 } &&
   complete -F _kartolin_notes kartolin-notes

@@ -30,7 +30,7 @@ _kartolin() {
           return
           ;;
       esac
-      options='--rect -o --output --nearest -h --help'
+      options='--rect -o --output --nearest --dither --background -h --help'
       ;;
     view)
       case $prev in

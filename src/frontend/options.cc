@@ -93,14 +93,15 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::string_view
   bool headless = false;
   bool list_keys = false;
   std::optional<std::string> keys, linger;
-  std::optional<std::string> shots, log, wav, gif, capture_dir, scaling, speed;
+  std::optional<std::string> shots, log, wav, gif, record_keys, capture_dir, scaling, speed;
   app.footer(std::string(kTicksNote) + "\nKeys in the window (the program never sees them):\n" +
              HostKeysHelp());
   app.add_flag("--headless", headless, "no window: a virtual clock, keys from --keys");
   app.add_option("--keys", keys,
                  "comma-separated key names (see --list-keys); NAME is typed at the next wait "
-                 "for a key, @T:NAME at tick T of the run; in a window the person types on "
-                 "once the list is used up")
+                 "for a key, @T:NAME at tick T of the run (such as 36 or 36.25, to the timer "
+                 "clock), @T:+NAME and @T:-NAME only press or release it; in a window the "
+                 "person types on once the list is used up")
       ->type_name("LIST");
   app.add_flag("--list-keys", list_keys,
                "print the key names --keys takes, one key a line, and exit");
@@ -127,6 +128,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::string_view
       ->type_name("SPEED");
   app.add_option("--wav", wav, "write the speaker's output as a WAV file")->type_name("FILE");
   app.add_option("--gif", gif, "write the run as an animated GIF")->type_name("FILE");
+  app.add_option("--record-keys", record_keys,
+                 "write every key the program gets, at its machine time, as a --keys list: "
+                 "--headless --keys \"$(cat FILE)\" makes the same run again")
+      ->type_name("FILE");
   app.add_option("--dir", options.directory,
                  "read the pictures from DIR instead of the current directory")
       ->check(CLI::Validator(CLI::ExistingDirectory).description(""))
@@ -197,6 +202,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::string_view
   options.log_file = path("--log", log);
   options.wav_file = path("--wav", wav);
   options.gif_file = path("--gif", gif);
+  options.record_keys_file = path("--record-keys", record_keys);
   if (scaling) {
     auto found = std::find_if(std::begin(kScalings), std::end(kScalings),
                               [&scaling](const ScalingName& s) { return s.name == *scaling; });

@@ -29,6 +29,8 @@ struct Options {
   std::optional<std::filesystem::path> log_file;
   std::optional<std::filesystem::path> wav_file;
   std::optional<std::filesystem::path> gif_file;
+  // Every key the program gets, written as a key list that --keys plays again.
+  std::optional<std::filesystem::path> record_keys_file;
   // The BIOS tick count at the start; none: 0 headless, the time of day in a window.
   std::optional<uint32_t> start_tick;
   // How fast the emulated processor works: the reference PC by default.

@@ -135,6 +135,9 @@ void CheckOutputs(const Options& options) {
   if (options.log_file) places.push_back(PlaceOf("--log", *options.log_file, false));
   if (options.wav_file) places.push_back(PlaceOf("--wav", *options.wav_file, false));
   if (options.gif_file) places.push_back(PlaceOf("--gif", *options.gif_file, false));
+  if (options.record_keys_file) {
+    places.push_back(PlaceOf("--record-keys", *options.record_keys_file, false));
+  }
   if (options.shots_directory) {
     places.push_back(PlaceOf("--shots", *options.shots_directory, true));
   }

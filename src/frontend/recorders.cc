@@ -8,6 +8,7 @@
 #include "frontend/error_line.h"
 #include "frontend/event_log.h"
 #include "frontend/gif_recorder.h"
+#include "frontend/key_record.h"
 #include "frontend/run/output_error.h"
 #include "frontend/shots.h"
 #include "frontend/wav_file.h"
@@ -42,6 +43,9 @@ std::unique_ptr<RunListeners> MakeRecorders(const Options& options) {
   }
   if (const auto& wav = options.wav_file) {
     Add(*recorders, "--wav", [&] { return std::make_unique<WavRecorder>(*wav); });
+  }
+  if (const auto& keys = options.record_keys_file) {
+    Add(*recorders, "--record-keys", [&] { return std::make_unique<KeyRecorder>(*keys); });
   }
   // Last, as it removes the earlier run's shots: only once every other file is open.
   if (const auto& shots = options.shots_directory) {

@@ -1,6 +1,9 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "files/output_file.h"
 #include "kartolin/bsave_picture.h"
@@ -16,44 +19,101 @@
 namespace kn::kartolin {
 namespace {
 
+// The largest part of `rect`, from its top left corner, at most
+// `max_width` x `max_height`, whose record takes at most `capacity` bytes:
+// as wide as it may be, and as many rows as the bytes then allow.
+std::optional<Rect> FittingRect(const Rect& rect, int max_width, int max_height, int64_t capacity) {
+  Rect fit = rect;
+  fit.width = std::min(rect.width, max_width);
+  const int64_t row_bytes = int64_t{pictures::kPlaneCount} * pictures::PlaneRowBytes(fit.width);
+  const int64_t rows = (capacity - pictures::kImageRecordHeaderSize) / row_bytes;
+  fit.height = static_cast<int>(std::min<int64_t>({rect.height, max_height, rows}));
+  if (fit.width < 1 || fit.height < 1) return std::nullopt;
+  return fit;
+}
+
+std::string Count(int64_t count, const std::string& one, const std::string& many) {
+  return Thousands(static_cast<uint64_t>(count)) + " " + (count == 1 ? one : many);
+}
+
+// By how much a picture of `rect` is too large for `array`, of `capacity`
+// bytes, put at x,y on the page, and the --rect that would fit; "" when it
+// fits.
+std::string TooLarge(const Rect& rect, int put_x, int put_y, int64_t capacity,
+                     const std::string& array) {
+  const int room_x = pictures::kPageWidth - put_x;
+  const int room_y = pictures::kPageHeight - put_y;
+  std::vector<std::string> over;
+  const std::string place =
+      put_x == 0 && put_y == 0
+          ? "the page"
+          : "its place on the page at " + std::to_string(put_x) + "," + std::to_string(put_y);
+  if (rect.width > room_x) {
+    over.push_back(Count(rect.width - room_x, "pixel", "pixels") + " too wide for " + place);
+  }
+  if (rect.height > room_y) {
+    over.push_back(Count(rect.height - room_y, "pixel", "pixels") + " too high for " + place);
+  }
+  const int64_t record = pictures::ImageRecordSize(rect.width, rect.height);
+  if (record > capacity) {
+    over.push_back(Count(record - capacity, "byte", "bytes") + " too large for " + array +
+                   " (its record takes " + Thousands(static_cast<uint64_t>(record)) + " of " +
+                   Thousands(static_cast<uint64_t>(capacity)) + ")");
+  }
+  if (over.empty()) return "";
+  std::string text =
+      "a " + std::to_string(rect.width) + "x" + std::to_string(rect.height) + " picture is ";
+  for (size_t i = 0; i < over.size(); ++i) text += (i == 0 ? "" : ", ") + over[i];
+  if (const std::optional<Rect> fit = FittingRect(rect, room_x, room_y, capacity)) {
+    text += "; --rect " + FormatRect(*fit) + " would fit";
+  }
+  return text;
+}
+
 // No array holds a picture larger than the largest capacity, and none is
 // put where more than the page fits.
 void CheckUsable(const Rect& rect) {
-  const std::string size = std::to_string(rect.width) + "x" + std::to_string(rect.height);
-  if (rect.width > pictures::kPageWidth || rect.height > pictures::kPageHeight) {
-    throw ClipError("a " + size + " picture is larger than the 640x480 page");
-  }
-  const int64_t record = pictures::ImageRecordSize(rect.width, rect.height);
-  if (record > LargestCapacity()) {
-    throw ClipError("a " + size + " picture needs a record of " + std::to_string(record) +
-                    " bytes, more than the largest picture array holds (" +
-                    std::to_string(LargestCapacity()) + ")");
-  }
+  const std::string too_large = TooLarge(rect, 0, 0, LargestCapacity(), "the largest array");
+  if (!too_large.empty()) throw ClipError(too_large);
 }
 
 std::string Pixels(int64_t count) {
-  return Thousands(static_cast<uint64_t>(count)) + (count == 1 ? " pixel" : " pixels");
+  return Count(count, "pixel", "pixels");
 }
 
-// What --nearest did: how many pixels and how far the farthest moved.
-std::string NearestReport(const PageColours& colours) {
-  if (colours.changed_pixels == 0) return "--nearest: every pixel was a page colour already";
+// What --nearest or --dither did: how many pixels and how far the farthest
+// moved.
+std::string MatchReport(const PageColours& colours, ColourMatch match) {
+  const std::string option = match == ColourMatch::kDither ? "--dither" : "--nearest";
+  if (colours.changed_pixels == 0) return option + ": every pixel was a page colour already";
   char distance[32];
   std::snprintf(distance, sizeof distance, "%.1f",
                 std::sqrt(static_cast<double>(colours.largest_distance_squared)));
-  return "--nearest changed " + Pixels(colours.changed_pixels) +
-         " to the nearest page colour; the largest colour distance was " + distance +
-         " (RGB, 0 to 255 a channel)";
+  const std::string how = match == ColourMatch::kDither
+                              ? " to page colours, spreading the difference to their neighbours"
+                              : " to the nearest page colour";
+  return option + " changed " + Pixels(colours.changed_pixels) + how +
+         "; the largest colour distance was " + distance + " (RGB, 0 to 255 a channel)";
+}
+
+// What became of the transparent pixels.
+std::string TransparencyReport(const PageColours& colours, uint8_t background) {
+  return Thousands(static_cast<uint64_t>(colours.transparent_pixels)) +
+         (colours.transparent_pixels == 1 ? " pixel was" : " pixels were") +
+         " transparent, wholly or partly: page colour " + std::to_string(background) +
+         " shows beneath" + (background == 0 ? " (black; --background names another)" : "");
 }
 
 // Whether the page can use the file under the name it was given: its array
 // holds it and it fits the page at the array's place.
-void ReportFit(const pictures::PictureSlot& slot, const std::vector<uint8_t>& file,
-               std::ostream& out, std::ostream& err) {
+void ReportFit(const pictures::PictureSlot& slot, const Rect& rect,
+               const std::vector<uint8_t>& file, std::ostream& out, std::ostream& err) {
   const SlotVerdict verdict = CheckPictureFile(file, slot);
   if (!verdict.ok) {
+    const std::string too_large =
+        TooLarge(rect, slot.put_x, slot.put_y, slot.capacity_bytes(), "its array");
     err << kProgramName << ": warning: the page cannot use this as " << slot.file << ": "
-        << verdict.reason << "\n";
+        << (too_large.empty() ? verdict.reason : too_large) << "\n";
     return;
   }
   out << slot.file << " fits its array (" << Thousands(static_cast<uint64_t>(verdict.length))
@@ -76,8 +136,7 @@ void RunClip(const ClipOptions& options, std::ostream& out, std::ostream& err) {
   CheckUsable(rect);
   PageColours colours;
   try {
-    colours =
-        ToPageColours(image, rect, options.nearest ? ColourMatch::kNearest : ColourMatch::kExact);
+    colours = ToPageColours(image, rect, options.colours);
   } catch (const ClipError& e) {
     throw ClipError(source + ": " + e.what());
   }
@@ -90,11 +149,16 @@ void RunClip(const ClipOptions& options, std::ostream& out, std::ostream& err) {
 
   // Written to standard output, the picture leaves it no room for words.
   std::ostream& say = way == files::OutputFile::Way::kStream ? err : out;
-  if (options.nearest) say << NearestReport(colours) << "\n";
+  if (options.colours.match != ColourMatch::kExact) {
+    say << MatchReport(colours, options.colours.match) << "\n";
+  }
+  if (colours.transparent_pixels != 0) {
+    say << TransparencyReport(colours, options.colours.background) << "\n";
+  }
   say << "wrote " << options.output.string() << ": "
       << PixelSize(colours.image.width, colours.image.height) << " pixels, "
       << Thousands(file.size() - pictures::kBsaveHeaderSize) << " bytes\n";
-  if (slot) ReportFit(*slot, file, say, err);
+  if (slot) ReportFit(*slot, rect, file, say, err);
 }
 
 }  // namespace kn::kartolin

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "kartolin/page_palette.h"
 #include "kartolin/rect.h"
 
 namespace kn::kartolin {
@@ -18,7 +19,7 @@ struct ClipOptions {
   std::filesystem::path image;
   std::optional<Rect> rect;  // the whole image when absent
   std::filesystem::path output;
-  bool nearest = false;
+  ColourOptions colours;  // --nearest or --dither, --background
 };
 
 struct ViewOptions {

@@ -15,10 +15,15 @@ namespace kn::kartolin {
 inline constexpr int kMaxSourceSide = 8192;
 inline constexpr int64_t kMaxSourcePixels = int64_t{1} << 24;
 
+// A pixel's opacity: 0 transparent, 255 opaque.
+inline constexpr uint8_t kOpaque = 255;
+
 struct RgbImage {
   int width = 0;
   int height = 0;
   std::vector<uint8_t> rgb;  // 3 bytes a pixel, rows top to bottom
+  // One byte a pixel, as rgb; empty when every pixel is opaque.
+  std::vector<uint8_t> alpha;
 
   RgbImage() = default;
   RgbImage(int w, int h) : width(w), height(h), rgb(static_cast<size_t>(w) * h * 3) {}
@@ -26,6 +31,9 @@ struct RgbImage {
   hardware::Rgb8 At(int x, int y) const {
     const size_t i = (static_cast<size_t>(y) * width + x) * 3;
     return {rgb[i], rgb[i + 1], rgb[i + 2]};
+  }
+  uint8_t AlphaAt(int x, int y) const {
+    return alpha.empty() ? kOpaque : alpha[static_cast<size_t>(y) * width + x];
   }
   void Set(int x, int y, hardware::Rgb8 c) {
     const size_t i = (static_cast<size_t>(y) * width + x) * 3;

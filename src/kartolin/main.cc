@@ -48,8 +48,19 @@ int Run(int argc, char** argv) {
   clip_cmd->add_option("-o,--output", clip.output, "the .BAX file to write")
       ->required()
       ->check(kn::cli::NotEmpty());
-  clip_cmd->add_flag("--nearest", clip.nearest,
-                     "map colours that are not page colours to the nearest one");
+  bool nearest = false;
+  bool dither = false;
+  int background = 0;
+  CLI::Option* nearest_flag = clip_cmd->add_flag(
+      "--nearest", nearest, "map colours that are not page colours to the nearest one");
+  clip_cmd
+      ->add_flag("--dither", dither,
+                 "map colours that are not page colours by error diffusion, for photographs")
+      ->excludes(nearest_flag);
+  clip_cmd
+      ->add_option("--background", background,
+                   "the page colour (0 to 15) that transparent pixels become (default: 0, black)")
+      ->transform(kn::cli::Decimal());
 
   kk::ViewOptions view;
   CLI::App* view_cmd = app.add_subcommand("view", "write a .BAX picture as a 16-colour PNG");
@@ -99,6 +110,13 @@ int Run(int argc, char** argv) {
   try {
     if (*clip_cmd) {
       if (rect) clip.rect = kk::ParseRect(*rect);
+      if (background >= kk::kPageColours) {
+        return Fail("--background must be a page colour, 0 to " +
+                    std::to_string(kk::kPageColours - 1));
+      }
+      clip.colours.background = static_cast<uint8_t>(background);
+      if (nearest) clip.colours.match = kk::ColourMatch::kNearest;
+      if (dither) clip.colours.match = kk::ColourMatch::kDither;
       kk::RunClip(clip, std::cout, std::cerr);
     } else if (*view_cmd) {
       kk::RunView(view, std::cout, std::cerr);

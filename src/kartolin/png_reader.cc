@@ -15,7 +15,7 @@ namespace kn::kartolin {
 namespace {
 
 inline constexpr size_t kSignatureSize = 8;
-inline constexpr int kRgbChannels = 3;
+inline constexpr int kRgbaChannels = 4;
 
 // What libpng's callbacks share. libpng reports errors by calling
 // OnError, which jumps back to the setjmp in DecodePng; nothing with a
@@ -41,32 +41,52 @@ void OnRead(png_structp png, png_bytep out, size_t count) {
   state->position += count;
 }
 
-// Runs libpng from the signature to IEND into `image`. False after a libpng
-// error, whose text is then in the state.
-bool DecodePng(png_structp png, png_infop info, RgbImage& image, std::vector<png_bytep>& rows) {
+// The colours and the opacity of 8-bit RGBA pixels, the opacity kept only
+// where some pixel is not opaque.
+void SplitAlpha(const std::vector<uint8_t>& rgba, RgbImage& image) {
+  const size_t pixels = rgba.size() / kRgbaChannels;
+  bool opaque = true;
+  image.alpha.resize(pixels);
+  for (size_t i = 0; i < pixels; ++i) {
+    const uint8_t* pixel = &rgba[i * kRgbaChannels];
+    image.rgb[i * 3] = pixel[0];
+    image.rgb[i * 3 + 1] = pixel[1];
+    image.rgb[i * 3 + 2] = pixel[2];
+    image.alpha[i] = pixel[3];
+    opaque = opaque && pixel[3] == kOpaque;
+  }
+  if (opaque) image.alpha.clear();
+}
+
+// Runs libpng from the signature to IEND into `rgba`, every colour type and
+// depth brought to 8-bit RGBA (a tRNS chunk becomes the alpha channel),
+// interlaced or not. False after a libpng error, whose text is then in the
+// state.
+bool DecodePng(png_structp png, png_infop info, png_uint_32& width, png_uint_32& height,
+               std::vector<uint8_t>& rgba, std::vector<png_bytep>& rows) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_user_limits(png, kMaxSourceSide, kMaxSourceSide);
   png_read_info(png, info);
 
   png_set_expand(png);
   png_set_scale_16(png);
-  png_set_strip_alpha(png);
   png_set_gray_to_rgb(png);
+  png_set_add_alpha(png, kOpaque, PNG_FILLER_AFTER);
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
 
-  const png_uint_32 width = png_get_image_width(png, info);
-  const png_uint_32 height = png_get_image_height(png, info);
-  if (png_get_bit_depth(png, info) != 8 || png_get_channels(png, info) != kRgbChannels ||
-      png_get_rowbytes(png, info) != size_t{width} * kRgbChannels) {
-    png_error(png, "unexpected layout after conversion to RGB");
+  width = png_get_image_width(png, info);
+  height = png_get_image_height(png, info);
+  if (png_get_bit_depth(png, info) != 8 || png_get_channels(png, info) != kRgbaChannels ||
+      png_get_rowbytes(png, info) != size_t{width} * kRgbaChannels) {
+    png_error(png, "unexpected layout after conversion to RGBA");
   }
   if (int64_t{width} * height > kMaxSourcePixels) png_error(png, "image too large");
 
-  image = RgbImage(static_cast<int>(width), static_cast<int>(height));
+  rgba.resize(size_t{width} * height * kRgbaChannels);
   rows.resize(height);
   for (png_uint_32 y = 0; y < height; ++y) {
-    rows[y] = image.rgb.data() + size_t{y} * width * kRgbChannels;
+    rows[y] = rgba.data() + size_t{y} * width * kRgbaChannels;
   }
   png_read_image(png, rows.data());
   png_read_end(png, nullptr);
@@ -118,17 +138,21 @@ RgbImage ReadPng(std::span<const uint8_t> bytes) {
   }
   png_set_read_fn(png, &state, OnRead);
 
-  RgbImage image;
+  png_uint_32 width = 0;
+  png_uint_32 height = 0;
+  std::vector<uint8_t> rgba;
   std::vector<png_bytep> rows;
   bool ok = false;
   try {
-    ok = DecodePng(png, info, image, rows);
+    ok = DecodePng(png, info, width, height, rgba, rows);
   } catch (...) {
     png_destroy_read_struct(&png, &info, nullptr);
     throw;
   }
   png_destroy_read_struct(&png, &info, nullptr);
   if (!ok) throw FormatError(std::string("damaged PNG: ") + state.message);
+  RgbImage image(static_cast<int>(width), static_cast<int>(height));
+  SplitAlpha(rgba, image);
   return image;
 }
 

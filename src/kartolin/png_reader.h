@@ -1,4 +1,5 @@
-// PNG sources of any colour type, read through libpng into 8-bit RGB.
+// PNG sources of any colour type, read through libpng into 8-bit RGB and
+// an opacity.
 #pragma once
 
 #include <cstdint>
@@ -8,8 +9,9 @@
 
 namespace kn::kartolin {
 
-// Palette, grey and 16-bit images are expanded, alpha is dropped, gamma is
-// left alone (the stored values are the colours). A FormatError for bytes
+// Palette, grey and 16-bit images are expanded, interlaced ones put
+// together; an alpha channel or a tRNS chunk becomes the image's alpha;
+// gamma is left alone (the stored values are the colours). A FormatError for bytes
 // that are not a whole, sound PNG, or one beyond kMaxSourceSide or
 // kMaxSourcePixels.
 RgbImage ReadPng(std::span<const uint8_t> bytes);

@@ -33,14 +33,10 @@ done
 
 rm -rf "$work"
 mkdir -p "$work"
-failures=0
 xvfb_pid=
 run_pid=
-
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+# shellcheck source=screens.sh
+source "$(dirname "$0")/screens.sh"
 
 cleanup() {
   [ -n "$run_pid" ] && kill "$run_pid" 2>/dev/null
@@ -92,13 +88,13 @@ if [ "${#shots[@]}" -lt 1 ]; then
   exit 1
 fi
 
-# Starts a window run in $work/$1 with the remaining arguments; sets run_pid
-# and window.
+# Starts a window run in $work/$1 with the remaining arguments, on the
+# pictures of $run_pictures (by default the build's); sets run_pid and window.
 start_run() {
   local dir="$work/$1"
   shift
   mkdir -p "$dir"
-  (cd "$dir" && exec "$program" --dir "$pictures" "$@" >stdout.txt 2>stderr.txt) &
+  (cd "$dir" && exec "$program" --dir "${run_pictures:-$pictures}" "$@" >stdout.txt 2>stderr.txt) &
   run_pid=$!
   window=$(timeout "$kAppear" xdotool search --sync --name "$kTitle" 2>/dev/null | head -1)
   if [ -z "$window" ]; then
@@ -108,40 +104,9 @@ start_run() {
   run_dir=$dir
 }
 
-# The number of pixels of window picture $1 that differ from shot $2: the
-# 4:3 picture cut out of the window as the program places it, and brought
-# to the shot's size by taking every pixel's middle.
-difference() {
-  local picture=$1 shot=$2 size w h fw fh k pw ph
-  size=$(identify -format '%w %h' "$picture" 2>/dev/null) || { echo 999999; return; }
-  read -r w h <<<"$size"
-  read -r fw fh <<<"$(identify -format '%w %h' "$shot")"
-  k=$((w / 640 < h / 480 ? w / 640 : h / 480))
-  [ "$k" -ge 1 ] || { echo 999999; return; }
-  pw=$((640 * k)) ph=$((480 * k))
-  convert "$picture" -crop "${pw}x${ph}+$(((w - pw) / 2))+$(((h - ph) / 2))" +repage \
-    -sample "${fw}x${fh}!" "$picture.small.png"
-  compare -metric AE -fuzz 10% "$picture.small.png" "$shot" null: 2>&1 | cut -d' ' -f1
-}
-
-# Waits until the window shows the screen of shot $1; $2 names the picture.
-# With $3 set, the screen is a wait with a time limit, which a slow machine
-# may see run out before the window is photographed: the run may end.
-wait_for_screen() {
-  local shot=$1 name=$2 may_end=${3:-} deadline=$((SECONDS + kScreen)) diff=
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    if ! kill -0 "$run_pid" 2>/dev/null; then
-      [ -n "$may_end" ] && return 1
-      fail "$run_dir: the run ended while waiting for $(basename "$shot")"
-      return 1
-    fi
-    import -window "$window" "$run_dir/$name.png" 2>/dev/null
-    diff=$(difference "$run_dir/$name.png" "$shot")
-    if [ "${diff%.*}" -le "$kMaxDiff" ] 2>/dev/null; then return 0; fi
-    sleep 0.3
-  done
-  fail "$run_dir: the window did not show $(basename "$shot") within $kScreen s ($diff pixels differ, see $name.png)"
-  return 1
+# The window's pixels as a PNG at $1.
+photograph() {
+  import -window "$window" "$1" 2>/dev/null
 }
 
 type_key() {
@@ -427,6 +392,59 @@ if start_run no-sound; then
     [ "$lines" -eq 1 ] || fail "no sound device: not one warning line: $(cat "$run_dir/stderr.txt")"
 fi
 unset SDL_AUDIODRIVER
+
+# 10. A run-time error: its explanation, which a program started from a
+#     menu has no terminal to show, is in the title bar while the program
+#     waits at its closing prompt; a key then ends the run with 255.
+mkdir -p "$work/no-pictures"
+run_pictures=$work/no-pictures
+if start_run runtime-error --mute; then
+  expect_title "KARTOLIN NOTES - run-time error 53 (file not found): T1.BAX in $work/no-pictures ("
+  type_key space
+  expect_exit 255
+fi
+unset run_pictures
+
+# 9. A run recorded and played again: what the person typed (a Shift held
+#    long enough to repeat, a key held through the animation, the window's
+#    own keys between them), written by --record-keys, played headless
+#    with --keys, gives the same log, GIF, WAV and shots, byte for byte.
+if start_run record --mute --start-tick 1000 --record-keys keys.txt --log run.log --gif run.gif \
+  --wav run.wav --shots shots; then
+  if wait_for_screen "${shots[0]}" screen-1; then
+    # Shift, a key to the title's gate, held long enough to repeat while
+    # the page is drawn.
+    xdotool windowfocus --sync "$window" keydown shift
+    sleep 1
+    xdotool keyup shift
+    if wait_for_screen "${shots[1]}" screen-2; then
+      type_key ctrl+F5
+      type_key alt+Pause
+      expect_title paused
+      type_key alt+Pause
+      expect_title_without paused
+      # The first Right starts the grape; its repeats end the closing pause.
+      xdotool windowfocus --sync "$window" keydown Right
+      sleep 1
+      xdotool keyup Right
+    fi
+  fi
+  expect_exit 0
+  entries=$(tr ',' '\n' <"$run_dir/keys.txt" | wc -l)
+  tr ',' '\n' <"$run_dir/keys.txt" | grep -q ':+LShift$' ||
+    fail "--record-keys: no Shift held down in $(cat "$run_dir/keys.txt")"
+  repeats=$(tr ',' '\n' <"$run_dir/keys.txt" | grep -c ':+LShift$')
+  [ "$repeats" -ge 3 ] || fail "--record-keys: Shift held for a second did not repeat ($repeats)"
+  (cd "$run_dir" && "$program" --headless --dir "$pictures" --start-tick 1000 \
+    --keys "$(cat keys.txt)" --log replay.log --gif replay.gif --wav replay.wav \
+    --shots replay-shots >replay.out 2>&1) || fail "the replay failed: $(cat "$run_dir/replay.out")"
+  for kind in log gif wav; do
+    cmp -s "$run_dir/run.$kind" "$run_dir/replay.$kind" ||
+      fail "the replay of $entries recorded keys gives another $kind"
+  done
+  diff -r "$run_dir/shots" "$run_dir/replay-shots" >/dev/null ||
+    fail "the replay of $entries recorded keys gives other shots"
+fi
 
 # 8. The program's work takes its time on the screen: at a thirtieth of the
 #    period PC's pace the loads take some ten seconds and the page as many,

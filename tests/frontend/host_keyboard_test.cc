@@ -104,8 +104,8 @@ TEST(HostKeyboardTest, HostChordsNeverReachTheProgram) {
       }
       for (const KeyOutcome::Bytes& send : outcome.sends) {
         bytes.insert(bytes.end(), send.bytes.begin(), send.bytes.end());
-        if (send.pressed != nullptr) {
-          pressed += (pressed.empty() ? "" : " ") + std::string(send.pressed->name);
+        if (send.motion == KeyMotion::kDown) {
+          pressed += (pressed.empty() ? "" : " ") + std::string(send.key->name);
         }
       }
       if (outcome.action) actions.push_back(*outcome.action);

@@ -15,7 +15,7 @@ namespace {
 struct GoodList {
   const char* list;
   std::vector<std::string> names;
-  std::vector<std::optional<uint64_t>> ticks;
+  std::vector<std::optional<uint64_t>> ticks;  // whole ticks
 };
 
 TEST(KeyListTest, ParsesGoodLists) {
@@ -40,7 +40,9 @@ TEST(KeyListTest, ParsesGoodLists) {
     ASSERT_EQ(keys.size(), c.names.size());
     for (size_t i = 0; i < keys.size(); ++i) {
       EXPECT_EQ(keys[i].name, c.names[i]);
-      EXPECT_EQ(keys[i].at_tick, c.ticks[i]);
+      std::optional<hardware::MachineTime> at;
+      if (c.ticks[i]) at = *c.ticks[i] * hardware::kClocksPerTick;
+      EXPECT_EQ(keys[i].at, at);
       EXPECT_EQ(keys[i].bytes, StrokesOf(*FindPcKey(c.names[i])).PressAndRelease());
     }
   }
@@ -65,10 +67,25 @@ TEST(KeyListTest, RejectsBadListsNamingTheEntry) {
       {",Esc", "key list entry 1 is empty"},
       {"Esc, ,Enter", "key list entry 2 is empty"},
       {"@-5:Esc", "key list entry 1 '@-5:Esc': negative tick '-5'"},
-      {"@x:Esc", "key list entry 1 '@x:Esc': bad tick 'x', expected a whole number"},
-      {"@+5:Esc", "key list entry 1 '@+5:Esc': bad tick '+5', expected a whole number"},
-      {"@5 :Esc", "key list entry 1 '@5 :Esc': bad tick '5 ', expected a whole number"},
-      {"@1.5:Esc", "key list entry 1 '@1.5:Esc': bad tick '1.5', expected a whole number"},
+      {"@x:Esc",
+       "key list entry 1 '@x:Esc': bad tick 'x', expected a number of ticks such as 36 or 36.5"},
+      {"@+5:Esc",
+       "key list entry 1 '@+5:Esc': bad tick '+5', expected a number of ticks such as 36 or 36.5"},
+      {"@5 :Esc",
+       "key list entry 1 '@5 :Esc': bad tick '5 ', expected a number of ticks such as 36 or 36.5"},
+      {"@1.:Esc",
+       "key list entry 1 '@1.:Esc': bad tick '1.', expected a number of ticks such as 36 or 36.5"},
+      {"@.5:Esc",
+       "key list entry 1 '@.5:Esc': bad tick '.5', expected a number of ticks such as 36 or 36.5"},
+      {"@1.0000000001:Esc",
+       "key list entry 1 '@1.0000000001:Esc': tick '1.0000000001' has more than 9 decimals"},
+      {"@1573040.00001:Esc",
+       "key list entry 1 '@1573040.00001:Esc': tick too large, at most 1573040 (a day)"},
+      {"+Esc",
+       "key list entry 1 '+Esc': a key goes down or up by itself only at a time: '@TICK:+NAME'"},
+      {"-Esc",
+       "key list entry 1 '-Esc': a key goes down or up by itself only at a time: '@TICK:-NAME'"},
+      {"@5:+", "key list entry 1 '@5:+': missing key name"},
       {"@:Esc", "key list entry 1 '@:Esc': missing tick after '@'"},
       {"@5Esc", "key list entry 1 '@5Esc': expected '@TICK:NAME'"},
       {"@5:", "key list entry 1 '@5:': missing key name"},
@@ -92,6 +109,44 @@ TEST(KeyListTest, RejectsBadListsNamingTheEntry) {
       EXPECT_EQ(std::string(e.what()), c.message);
     }
   }
+}
+
+// A time is ticks to the timer clock, and a key may go down and come up by
+// itself: what --record-keys writes, read back as it was written.
+TEST(KeyListTest, TimesToTheClockAndKeysDownAndUp) {
+  const std::vector<ScriptedKey> keys =
+      ParseKeyList("@36.5:+LShift,@36.25:+a,@36.99999:-A,@37.000015258:-lshift,@2.1:Esc");
+  ASSERT_EQ(keys.size(), 5u);
+  const struct {
+    const char* name;
+    KeyMotion motion;
+    hardware::MachineTime at;
+  } expected[] = {
+      {"LShift", KeyMotion::kDown, 36 * 65536 + 32768}, {"A", KeyMotion::kDown, 36 * 65536 + 16384},
+      {"A", KeyMotion::kUp, 36 * 65536 + 65535},   // .99999 is 65535.3 clocks
+      {"LShift", KeyMotion::kUp, 37 * 65536 + 1},  // one clock is .0000152587890625
+      {"Esc", KeyMotion::kTap, 2 * 65536 + 6554},  // 6553.6 clocks, rounded
+  };
+  for (size_t i = 0; i < keys.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(keys[i].name, expected[i].name);
+    EXPECT_EQ(keys[i].motion, expected[i].motion);
+    EXPECT_EQ(keys[i].at, expected[i].at);
+    EXPECT_EQ(keys[i].bytes.empty(), expected[i].motion != KeyMotion::kTap);
+  }
+  // Every clock's time, in the fewest decimals, reads back as that clock.
+  for (hardware::MachineTime at : {hardware::MachineTime{0}, hardware::MachineTime{1},
+                                   hardware::MachineTime{65536}, kMaxKeyTime}) {
+    EXPECT_EQ(ParseKeyList(KeyListEntry("Space", KeyMotion::kTap, at)).front().at, at);
+  }
+  for (hardware::MachineTime at = 5 * 65536; at < 7 * 65536; ++at) {
+    const std::string text = FormatKeyTime(at);
+    ASSERT_EQ(ParseKeyList("@" + text + ":Space").front().at, at) << text;
+  }
+  EXPECT_EQ(FormatKeyTime(36 * 65536 + 32768), "36.5");
+  EXPECT_EQ(FormatKeyTime(65536 + 1), "1.00002");
+  EXPECT_EQ(KeyListEntry("A", KeyMotion::kRepeat, 3 * 65536), "@3:+A");
+  EXPECT_EQ(KeyListEntry("A", KeyMotion::kUp, 3 * 65536), "@3:-A");
 }
 
 TEST(KeyListTest, NearestNamesAreAFewEditsAway) {
@@ -188,17 +243,18 @@ TEST(KeyListTest, ListLengthIsCapped) {
 
 // Arbitrary text either parses or fails with a KeyListError, never another way.
 TEST(KeyListTest, ArbitraryTextParsesOrFailsCleanly) {
-  const std::string alphabet = "@:,-0123456789 \tAaEeSsCcFfUuPp\xFF\n" + std::string(1, '\0');
+  const std::string alphabet = "@:,-+.0123456789 \tAaEeSsCcFfUuPp\xFF\n" + std::string(1, '\0');
   std::mt19937 random(12345);
   for (int round = 0; round < 5000; ++round) {
     std::string text(random() % 24, ' ');
     for (char& c : text) c = alphabet[random() % alphabet.size()];
     try {
       for (const ScriptedKey& key : ParseKeyList(text)) {
-        EXPECT_FALSE(key.bytes.empty());
-        EXPECT_NE(FindPcKey(key.name), nullptr);
-        if (key.at_tick) {
-          EXPECT_LE(*key.at_tick, kMaxKeyTick);
+        EXPECT_EQ(key.bytes.empty(), key.motion != KeyMotion::kTap);
+        EXPECT_EQ(FindPcKey(key.name), key.key);
+        EXPECT_TRUE(key.at || key.motion == KeyMotion::kTap);
+        if (key.at) {
+          EXPECT_LE(*key.at, kMaxKeyTime);
         }
       }
     } catch (const KeyListError& e) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -264,6 +265,44 @@ TEST_F(TimeE2eTest, SpeedScalesTheWork) {
   EXPECT_NEAR(fast_loads->tick, period.loads_end / 2, 0.01);
   ASSERT_EQ(Run({"--speed", "instant"}).code, 0);
   EXPECT_EQ(Find(Log(), "key-wait", "", 1)->tick, 0);
+}
+
+// --record-keys writes every key the program got as timed entries; played
+// with --keys they make the same run, byte for byte, and are written again
+// as they were. The list: keys while the pictures load (one held down with
+// Shift, which repeats, and comes up during the page's work), a plain key
+// at the title's gate, one at a fraction of a tick at the page's wait. (The
+// window types what the person types by the same rule; the window test
+// plays a window's run again.)
+TEST_F(TimeE2eTest, RecordedKeysPlayTheSameRunAgain) {
+  const std::vector<std::string> outputs = {"--gif",   "run.gif", "--wav",
+                                            "run.wav", "--shots", "shots"};
+  std::vector<std::string> first = outputs;
+  first.insert(first.end(), {"--record-keys", "keys.txt", "--keys",
+                             "@1.5:+LShift,@2.25:+X,@3.75:+X,@4.5:+X,@4.75:-X,Space,"
+                             "@7.03125:-LShift,@45.00001:Enter"});
+  ASSERT_EQ(Run(first).code, 0) << "the first run";
+  const std::string keys = test::ReadText(dir_ / "keys.txt");
+  EXPECT_EQ(keys.substr(0, 50), "@1.5:+LShift,@2.25:+X,@3.75:+X,@4.5:+X,@4.75:-X,@5") << keys;
+  // Enter, due while the timer's interrupt at tick 45 is handled, is typed
+  // at the wait after it, and written down then.
+  EXPECT_TRUE(std::regex_search(keys, std::regex(",@7\\.03125:-LShift,@45\\.000[0-9]*:Enter\n$")))
+      << keys;
+  std::vector<std::string> names = {"run.jsonl", "run.gif", "run.wav"};
+  for (const auto& shot : std::filesystem::directory_iterator(dir_ / "shots")) {
+    names.push_back("shots/" + shot.path().filename().string());
+  }
+  std::vector<std::string> before;
+  for (const std::string& name : names) before.push_back(test::ReadText(dir_ / name));
+
+  std::vector<std::string> again = outputs;
+  again.insert(again.end(),
+               {"--record-keys", "again.txt", "--keys", keys.substr(0, keys.size() - 1)});
+  ASSERT_EQ(Run(again).code, 0) << "the replay";
+  EXPECT_EQ(test::ReadText(dir_ / "again.txt"), keys);
+  for (size_t i = 0; i < names.size(); ++i) {
+    EXPECT_TRUE(test::ReadText(dir_ / names[i]) == before[i]) << names[i] << " differs";
+  }
 }
 
 }  // namespace

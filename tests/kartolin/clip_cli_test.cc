@@ -166,6 +166,99 @@ TEST(ClipCliTest, NearestSaysHowManyPixelsItChangedAndHowFar) {
   }
 }
 
+// A person's own picture: transparent pixels become black or the
+// --background colour, a photograph's colours come through --dither, and
+// the options are checked.
+TEST(ClipCliTest, TransparencyBackgroundAndDither) {
+  ScratchDir dir;
+  // 4x2 RGBA: white, transparent, half-transparent white, mid grey; then
+  // a row of mid grey.
+  const std::vector<uint8_t> rgba = {255, 255, 255, 255, 9,   9,   9,   0,   255, 255, 255,
+                                     128, 128, 128, 128, 255, 128, 128, 128, 255, 128, 128,
+                                     128, 255, 128, 128, 128, 255, 128, 128, 128, 255};
+  WriteBytes(dir / "icon.png", EncodeTestPng(4, 2, PNG_FORMAT_RGBA, rgba));
+  const struct {
+    std::vector<std::string> options;
+    std::vector<uint8_t> first_row;
+    const char* says;  // the first line
+  } cases[] = {
+      // Mid grey is 42 from light grey on each channel: 72.7.
+      {{"--nearest"},
+       {15, 0, 7, 7},
+       "--nearest changed 6 pixels to the nearest page colour; the largest colour distance was "
+       "72.7 (RGB, 0 to 255 a channel)\n"},
+      // Half white over blue, (128,128,213): light grey still, 73.3 away.
+      {{"--nearest", "--background", "1"},
+       {15, 1, 7, 7},
+       "--nearest changed 6 pixels to the nearest page colour; the largest colour distance was "
+       "73.3 (RGB, 0 to 255 a channel)\n"},
+      // Light grey for the first grey, and dark grey for the next, which
+      // has taken on part of the first one's difference.
+      {{"--dither"},
+       {15, 0, 7, 8},
+       "--dither changed 6 pixels to page colours, spreading the difference to their neighbours; "
+       "the largest colour distance was 74.5 (RGB, 0 to 255 a channel)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options.back());
+    std::vector<std::string> args = {"clip", (dir / "icon.png").string(), "-o",
+                                     (dir / "I.BAX").string()};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const auto result = RunKartolin(args);
+    ASSERT_EQ(result.code, 0) << result.err;
+    EXPECT_TRUE(result.out.starts_with(c.says)) << result.out;
+    EXPECT_NE(result.out.find("\n2 pixels were transparent, wholly or partly: page colour "),
+              std::string::npos)
+        << result.out;
+    const IndexedImage picture = ReadBsavePicture(ReadBytes(dir / "I.BAX")).image;
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(picture.At(x, 0), c.first_row[x]) << x;
+  }
+  const struct {
+    std::vector<std::string> options;
+    const char* message;
+  } refused[] = {
+      {{"--nearest", "--dither"}, "--nearest excludes --dither"},
+      {{"--nearest", "--background", "16"}, "--background must be a page colour, 0 to 15"},
+      {{"--nearest", "--background", "-1"}, "--background"},
+      {{},
+       "pixel 2,0 is partly transparent (alpha 128); laid over the background it has colour "
+       "#808080, which is not one of the 16 page colours (--nearest or --dither maps it)"},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.message);
+    std::vector<std::string> args = {"clip", (dir / "icon.png").string(), "-o",
+                                     (dir / "NO.BAX").string()};
+    args.insert(args.end(), r.options.begin(), r.options.end());
+    const auto result = RunKartolin(args);
+    EXPECT_EQ(result.code, 2);
+    EXPECT_NE(result.err.find(r.message), std::string::npos) << result.err;
+    EXPECT_FALSE(fs::exists(dir / "NO.BAX"));
+  }
+}
+
+// The --rect a too large picture is told would fit does.
+TEST(ClipCliTest, TheSuggestedRectFits) {
+  ScratchDir dir;
+  WriteBytes(dir / "big.png", EncodeIndexedTestPng(PatternPicture(120, 90)));
+  for (const char* name : {"LOGO.BAX", "GRAPE.BAX", "OWORD.BAX", "ANY.BAX"}) {
+    SCOPED_TRACE(name);
+    const auto result =
+        RunKartolin({"clip", (dir / "big.png").string(), "-o", (dir / name).string()});
+    const std::smatch none;
+    std::smatch found;
+    const std::regex suggestion("--rect ([0-9,]+) would fit");
+    if (!std::regex_search(result.err, found, suggestion)) {
+      EXPECT_EQ(result.code, 0);
+      EXPECT_EQ(result.err, "");
+      continue;
+    }
+    const auto again = RunKartolin({"clip", (dir / "big.png").string(), "-o", (dir / name).string(),
+                                    "--rect", found[1].str()});
+    EXPECT_EQ(again.code, 0) << again.err;
+    EXPECT_EQ(again.err, "") << "after --rect " << found[1].str();
+  }
+}
+
 // What clip says it wrote, and, under one of the six names, whether the
 // page can use the file there: a warning, not an error, when it cannot.
 TEST(ClipCliTest, SaysWhatItWroteAndWhetherThePageCanUseIt) {
@@ -182,11 +275,11 @@ TEST(ClipCliTest, SaysWhatItWroteAndWhetherThePageCanUseIt) {
        ""},
       // 4 + 4 * 56 * 7 bytes: more than GRAPE.BAX's array, less than LOGO.BAX's.
       {"grape.bax", 56, 56, "grape.bax: 56\u00D756 pixels, 1,572 bytes\n",
-       "kartolin: warning: the page cannot use this as GRAPE.BAX: length 1572 bytes exceeds the "
-       "array's 1348\n"},
+       "kartolin: warning: the page cannot use this as GRAPE.BAX: a 56x56 picture is 224 bytes "
+       "too large for its array (its record takes 1,572 of 1,348); --rect 0,0,56,48 would fit\n"},
       {"211.BAX", 211, 4, "211.BAX: 211\u00D74 pixels, 436 bytes\n",
-       "kartolin: warning: the page cannot use this as 211.BAX: 211x4 is too wide for the page at "
-       "430,352 (at most 210 pixels)\n"},
+       "kartolin: warning: the page cannot use this as 211.BAX: a 211x4 picture is 1 pixel too "
+       "wide for its place on the page at 430,352; --rect 0,0,210,4 would fit\n"},
       {"ART.BAX", 640, 1, "ART.BAX: 640\u00D71 pixels, 324 bytes\n", ""},
   };
   for (const auto& c : cases) {
@@ -304,10 +397,11 @@ TEST(ClipCliTest, BadInputIsOneLineExitTwoAndNoOutput) {
        "--rect wants X,Y,W,H"},
       {"wider than the page",
        {"clip", "{dir}/wide.png", "-o", "{dir}/OUT"},
-       "larger than the 640x480 page"},
+       "a 641x1 picture is 1 pixel too wide for the page; --rect 0,0,640,1 would fit"},
       {"record over every array",
        {"clip", "{dir}/tall.png", "-o", "{dir}/OUT"},
-       "needs a record of 48004 bytes, more than the largest picture array holds (12002)"},
+       "a 200x480 picture is 36,002 bytes too large for the largest array (its record takes "
+       "48,004 of 12,002); --rect 0,0,200,119 would fit"},
       {"unwritable output", {"clip", "{dir}/good.png", "-o", "{dir}/no/such/OUT"}, "cannot write"},
       {"view of a non-BSAVE", {"view", "{dir}/fe.bax", "-o", "{dir}/OUT"}, "identifier FEh"},
       {"view scale 0",

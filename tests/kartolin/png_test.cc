@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <csetjmp>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,222 @@ void ExpectSameImage(const RgbImage& a, const RgbImage& b) {
   EXPECT_EQ(a.rgb, b.rgb);
 }
 
-TEST(PngReaderTest, ReadsPaletteRgbRgbaAndGreyAsRgb) {
+// One PNG of every kind: its IHDR's colour type, depth and interlace, and
+// whether it has a tRNS chunk.
+struct PngKind {
+  int colour_type;
+  int depth;
+  bool interlaced;
+  bool trns;
+};
+
+std::string Describe(const PngKind& kind) {
+  return "colour type " + std::to_string(kind.colour_type) + ", depth " +
+         std::to_string(kind.depth) + (kind.interlaced ? ", interlaced" : "") +
+         (kind.trns ? ", tRNS" : "");
+}
+
+// 11x7: rows of odd widths that fill no byte, and every Adam7 pass.
+inline constexpr int kKindWidth = 11;
+inline constexpr int kKindHeight = 7;
+
+struct Pixel {
+  hardware::Rgb8 rgb;
+  uint8_t alpha;
+};
+
+// Each kind's samples of pixel x,y, as stored, and the colour and opacity
+// they stand for at 8 bits. A 16-bit sample is its 8-bit value times 257,
+// which libpng's scaling brings back exactly; a grey sample of d < 8 bits
+// stands for itself times 255 / (2^d - 1).
+class KindPicture {
+ public:
+  explicit KindPicture(const PngKind& kind) : kind_(kind) {}
+
+  int levels() const { return kind_.depth >= 8 ? 256 : 1 << kind_.depth; }
+  // The pixel's number among the levels: a pattern that reaches them all.
+  int Level(int x, int y) const { return (x * 5 + y * 3 + x * y) % levels(); }
+  static uint8_t Channel(int level, int c) {
+    return static_cast<uint8_t>((level * 37 + c * 91) % 256);
+  }
+  static uint8_t Opacity(int level) { return static_cast<uint8_t>(255 - level * 53 % 256); }
+  hardware::Rgb8 PaletteColour(int level) const {
+    return {Channel(level, 0), Channel(level, 1), Channel(level, 2)};
+  }
+  // With tRNS, the level that is transparent, that of pixel 1,0 (palette
+  // entries have alphas of their own).
+  int TransparentLevel() const { return Level(1, 0); }
+
+  // The channels a pixel is stored as, before packing.
+  std::vector<int> Samples(int x, int y) const {
+    const int level = Level(x, y);
+    const int wide = kind_.depth == 16 ? 257 : 1;
+    switch (kind_.colour_type) {
+      case PNG_COLOR_TYPE_GRAY:
+        return {kind_.depth == 16 ? Channel(level, 0) * wide : level};
+      case PNG_COLOR_TYPE_GRAY_ALPHA:
+        return {Channel(level, 0) * wide, Opacity(level) * wide};
+      case PNG_COLOR_TYPE_PALETTE:
+        return {level};
+      case PNG_COLOR_TYPE_RGB:
+        return {Channel(level, 0) * wide, Channel(level, 1) * wide, Channel(level, 2) * wide};
+      default:  // PNG_COLOR_TYPE_RGB_ALPHA
+        return {Channel(level, 0) * wide, Channel(level, 1) * wide, Channel(level, 2) * wide,
+                Opacity(level) * wide};
+    }
+  }
+
+  Pixel Expected(int x, int y) const {
+    const int level = Level(x, y);
+    const bool transparent = kind_.trns && level == TransparentLevel();
+    switch (kind_.colour_type) {
+      case PNG_COLOR_TYPE_GRAY: {
+        const auto grey = static_cast<uint8_t>(kind_.depth == 16 ? Channel(level, 0)
+                                                                 : level * 255 / (levels() - 1));
+        return {{grey, grey, grey}, static_cast<uint8_t>(transparent ? 0 : 255)};
+      }
+      case PNG_COLOR_TYPE_GRAY_ALPHA:
+        return {{Channel(level, 0), Channel(level, 0), Channel(level, 0)}, Opacity(level)};
+      case PNG_COLOR_TYPE_PALETTE:
+        return {PaletteColour(level), kind_.trns ? Opacity(level) : uint8_t{255}};
+      case PNG_COLOR_TYPE_RGB:
+        return {PaletteColour(level), static_cast<uint8_t>(transparent ? 0 : 255)};
+      default:
+        return {PaletteColour(level), Opacity(level)};
+    }
+  }
+
+  // The rows as stored: samples of `depth` bits, packed from the high bit,
+  // 16-bit ones high byte first.
+  std::vector<std::vector<uint8_t>> Rows() const {
+    std::vector<std::vector<uint8_t>> rows;
+    for (int y = 0; y < kKindHeight; ++y) {
+      std::vector<uint8_t> row;
+      int bits = 0;
+      for (int x = 0; x < kKindWidth; ++x) {
+        for (int sample : Samples(x, y)) {
+          if (kind_.depth == 16) {
+            row.insert(row.end(),
+                       {static_cast<uint8_t>(sample >> 8), static_cast<uint8_t>(sample)});
+          } else if (kind_.depth == 8) {
+            row.push_back(static_cast<uint8_t>(sample));
+          } else {
+            if (bits % 8 == 0) row.push_back(0);
+            row.back() |= static_cast<uint8_t>(sample << (8 - kind_.depth - bits % 8));
+            bits += kind_.depth;
+          }
+        }
+      }
+      rows.push_back(std::move(row));
+    }
+    return rows;
+  }
+
+  std::vector<uint8_t> Encode() const {
+    std::vector<uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+      png_destroy_write_struct(&png, &info);
+      ADD_FAILURE() << "libpng could not write " << Describe(kind_);
+      return {};
+    }
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, size_t size) {
+          auto* bytes = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
+          bytes->insert(bytes->end(), data, data + size);
+        },
+        nullptr);
+    png_set_IHDR(png, info, kKindWidth, kKindHeight, kind_.depth, kind_.colour_type,
+                 kind_.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    std::vector<png_color> palette;
+    std::vector<png_byte> alphas;
+    png_color_16 transparent{};
+    if (kind_.colour_type == PNG_COLOR_TYPE_PALETTE) {
+      for (int level = 0; level < levels(); ++level) {
+        const hardware::Rgb8 c = PaletteColour(level);
+        palette.push_back({c.r, c.g, c.b});
+        alphas.push_back(Opacity(level));
+      }
+      png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+    }
+    if (kind_.trns) {
+      const int wide = kind_.depth == 16 ? 257 : 1;
+      if (kind_.colour_type == PNG_COLOR_TYPE_GRAY) {
+        transparent.gray = static_cast<png_uint_16>(
+            kind_.depth == 16 ? Channel(TransparentLevel(), 0) * wide : TransparentLevel());
+      } else if (kind_.colour_type == PNG_COLOR_TYPE_RGB) {
+        const hardware::Rgb8 c = PaletteColour(TransparentLevel());
+        transparent.red = static_cast<png_uint_16>(c.r * wide);
+        transparent.green = static_cast<png_uint_16>(c.g * wide);
+        transparent.blue = static_cast<png_uint_16>(c.b * wide);
+      }
+      png_set_tRNS(png, info, alphas.empty() ? nullptr : alphas.data(),
+                   static_cast<int>(alphas.size()), &transparent);
+    }
+    png_write_info(png, info);
+    std::vector<std::vector<uint8_t>> rows = Rows();
+    std::vector<png_bytep> pointers;
+    for (std::vector<uint8_t>& row : rows) pointers.push_back(row.data());
+    png_set_interlace_handling(png);
+    png_write_image(png, pointers.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+  }
+
+ private:
+  PngKind kind_;
+};
+
+std::vector<PngKind> EveryPngKind() {
+  const struct {
+    int colour_type;
+    std::vector<int> depths;
+    bool may_have_trns;
+  } kTypes[] = {
+      {PNG_COLOR_TYPE_GRAY, {1, 2, 4, 8, 16}, true}, {PNG_COLOR_TYPE_RGB, {8, 16}, true},
+      {PNG_COLOR_TYPE_PALETTE, {1, 2, 4, 8}, true},  {PNG_COLOR_TYPE_GRAY_ALPHA, {8, 16}, false},
+      {PNG_COLOR_TYPE_RGB_ALPHA, {8, 16}, false},
+  };
+  std::vector<PngKind> kinds;
+  for (const auto& type : kTypes) {
+    for (int depth : type.depths) {
+      for (bool interlaced : {false, true}) {
+        for (bool trns : {false, true}) {
+          if (trns && !type.may_have_trns) continue;
+          kinds.push_back({type.colour_type, depth, interlaced, trns});
+        }
+      }
+    }
+  }
+  return kinds;
+}
+
+TEST(PngReaderTest, ReadsEveryColourTypeAndDepthInterlacedOrNot) {
+  const std::vector<PngKind> kinds = EveryPngKind();
+  ASSERT_EQ(kinds.size(), 52u);  // 15 depths, 11 of them also with tRNS, each plain and interlaced
+  for (const PngKind& kind : kinds) {
+    SCOPED_TRACE(Describe(kind));
+    const KindPicture picture(kind);
+    const RgbImage read = ReadPng(picture.Encode());
+    ASSERT_EQ(read.width, kKindWidth);
+    ASSERT_EQ(read.height, kKindHeight);
+    const bool has_alpha = kind.trns || (kind.colour_type & PNG_COLOR_MASK_ALPHA) != 0;
+    EXPECT_EQ(read.alpha.empty(), !has_alpha) << "an opaque picture keeps no alpha";
+    for (int y = 0; y < kKindHeight; ++y) {
+      for (int x = 0; x < kKindWidth; ++x) {
+        const Pixel want = picture.Expected(x, y);
+        ASSERT_EQ(read.At(x, y), want.rgb) << "pixel " << x << "," << y;
+        ASSERT_EQ(read.AlphaAt(x, y), want.alpha) << "pixel " << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST(PngReaderTest, ReadsTheSimpleFormatsAsTheyWereWritten) {
   const RgbImage expected = ToRgb(PatternPicture(5, 3));
   ExpectSameImage(ReadPng(EncodeIndexedTestPng(PatternPicture(5, 3))), expected);
   ExpectSameImage(ReadPng(EncodeTestPng(5, 3, PNG_FORMAT_RGB, expected.rgb)), expected);
@@ -34,14 +250,12 @@ TEST(PngReaderTest, ReadsPaletteRgbRgbaAndGreyAsRgb) {
   std::vector<uint8_t> rgba;
   for (size_t i = 0; i < expected.rgb.size(); i += 3) {
     rgba.insert(rgba.end(), {expected.rgb[i], expected.rgb[i + 1], expected.rgb[i + 2],
-                             static_cast<uint8_t>(i)});  // alpha is dropped
+                             static_cast<uint8_t>(i)});
   }
-  ExpectSameImage(ReadPng(EncodeTestPng(5, 3, PNG_FORMAT_RGBA, rgba)), expected);
-
-  const std::vector<uint8_t> grey = {0, 85, 170, 255};
-  const RgbImage read = ReadPng(EncodeTestPng(4, 1, PNG_FORMAT_GRAY, grey));
-  EXPECT_EQ(read.At(1, 0), (hardware::Rgb8{85, 85, 85}));
-  EXPECT_EQ(read.At(2, 0), (hardware::Rgb8{170, 170, 170}));
+  const RgbImage with_alpha = ReadPng(EncodeTestPng(5, 3, PNG_FORMAT_RGBA, rgba));
+  ExpectSameImage(with_alpha, expected);
+  EXPECT_EQ(with_alpha.AlphaAt(0, 0), 0);
+  EXPECT_EQ(with_alpha.AlphaAt(1, 0), 3);
 }
 
 TEST(PngWriterTest, WritesA4BitPaletteImageOfThePagePalette) {

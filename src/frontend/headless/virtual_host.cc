@@ -91,7 +91,8 @@ void VirtualHost::TypeNextDue(MachineTime now) {
 
 void VirtualHost::Type(const ScriptedKey& key, MachineTime at) {
   last_activity_ = std::max(last_activity_, at);
-  driver_.PressKey(key.name, key.bytes, at);
+  KeyScript::Typed typed = script_.Type(key);
+  driver_.SendKey(key.name, typed.motion, typed.bytes, at);
 }
 
 }  // namespace kn::frontend

@@ -26,7 +26,8 @@ void HostKeyboard::Flush(int64_t now_ns, bool with_chords, KeyOutcome& outcome) 
       kept.push_back(modifier);
       continue;
     }
-    outcome.sends.push_back({modifier.key, keyboard_.Press(*modifier.key, now_ns)});
+    outcome.sends.push_back(
+        {modifier.key, KeyMotion::kDown, keyboard_.Press(*modifier.key, now_ns)});
   }
   held_back_ = std::move(kept);
 }
@@ -51,7 +52,7 @@ KeyOutcome HostKeyboard::Press(const PcKey& key, int64_t now_ns) {
   // Another key with the modifiers: they reach the program before it, even
   // one that made a chord before and is still held.
   Flush(now_ns, true, outcome);
-  outcome.sends.push_back({&key, keyboard_.Press(key, now_ns)});
+  outcome.sends.push_back({&key, KeyMotion::kDown, keyboard_.Press(key, now_ns)});
   return outcome;
 }
 
@@ -68,7 +69,7 @@ KeyOutcome HostKeyboard::Release(const PcKey& key, int64_t now_ns) {
     // Up alone: it and the others held back go out as typed.
     Flush(now_ns, false, outcome);
   }
-  outcome.sends.push_back({nullptr, keyboard_.Release(key)});
+  outcome.sends.push_back({&key, KeyMotion::kUp, keyboard_.Release(key)});
   return outcome;
 }
 
@@ -76,7 +77,9 @@ KeyOutcome HostKeyboard::ReleaseAll() {
   held_back_.clear();
   chord_keys_.clear();
   KeyOutcome outcome;
-  outcome.sends.push_back({nullptr, keyboard_.ReleaseAll()});
+  for (const PcKey* key : keyboard_.keys_down()) {
+    outcome.sends.push_back({key, KeyMotion::kUp, keyboard_.Release(*key)});
+  }
   return outcome;
 }
 

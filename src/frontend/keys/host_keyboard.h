@@ -13,16 +13,18 @@
 #include <vector>
 
 #include "frontend/keys/host_keys.h"
+#include "frontend/keys/key_motion.h"
 #include "frontend/keys/pc_keyboard.h"
 #include "frontend/keys/pc_keys.h"
 
 namespace kn::frontend {
 
-// What a key event gives: bytes for the program, in order, each with the key
-// that went down (null for releases), and the host's action, if any.
+// What a key event gives: bytes for the program, in order, each with its
+// key and whether it went down or came up, and the host's action, if any.
 struct KeyOutcome {
   struct Bytes {
-    const PcKey* pressed;
+    const PcKey* key;
+    KeyMotion motion;  // kDown or kUp
     std::vector<uint8_t> bytes;
   };
   std::vector<Bytes> sends;
@@ -39,6 +41,8 @@ class HostKeyboard {
 
   std::optional<int64_t> next_repeat_ns() const { return keyboard_.next_repeat_ns(); }
   std::vector<uint8_t> Repeat(int64_t now_ns) { return keyboard_.Repeat(now_ns); }
+  // The key that repeats next; null while none does.
+  const PcKey* repeating() const { return keyboard_.repeating(); }
 
  private:
   struct HeldBack {

@@ -108,18 +108,44 @@ std::string UnknownName(std::string_view name) {
   return message + " (--list-keys lists every name)";
 }
 
-uint64_t ParseTick(size_t index, std::string_view entry, std::string_view text) {
+// Ticks, perhaps with a fraction, as timer clocks, rounded to the nearest.
+hardware::MachineTime ParseTime(size_t index, std::string_view entry, std::string_view text) {
   if (text.empty()) Fail(index, entry, "missing tick after '@'");
   if (text.front() == '-') Fail(index, entry, "negative tick " + Quote(text));
-  uint64_t tick = 0;
-  for (char c : text) {
-    if (!IsDigit(c)) Fail(index, entry, "bad tick " + Quote(text) + ", expected a whole number");
-    tick = tick * 10 + static_cast<uint64_t>(c - '0');
-    if (tick > kMaxKeyTick) {
-      Fail(index, entry, "tick too large, at most " + std::to_string(kMaxKeyTick) + " (a day)");
-    }
+  const size_t point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view fraction = point == std::string_view::npos ? "" : text.substr(point + 1);
+  const auto all_digits = [](std::string_view digits) {
+    return std::all_of(digits.begin(), digits.end(), IsDigit);
+  };
+  if (whole.empty() || !all_digits(whole) || !all_digits(fraction) ||
+      (point != std::string_view::npos && fraction.empty())) {
+    Fail(index, entry,
+         "bad tick " + Quote(text) + ", expected a number of ticks such as 36 or 36.5");
   }
-  return tick;
+  if (fraction.size() > static_cast<size_t>(kMaxTickDecimals)) {
+    Fail(
+        index, entry,
+        "tick " + Quote(text) + " has more than " + std::to_string(kMaxTickDecimals) + " decimals");
+  }
+  const std::string too_large =
+      "tick too large, at most " + std::to_string(kMaxKeyTick) + " (a day)";
+  uint64_t ticks = 0;
+  for (char c : whole) {
+    ticks = ticks * 10 + static_cast<uint64_t>(c - '0');
+    if (ticks > kMaxKeyTick) Fail(index, entry, too_large);
+  }
+  uint64_t numerator = 0;
+  uint64_t denominator = 1;
+  for (char c : fraction) {
+    numerator = numerator * 10 + static_cast<uint64_t>(c - '0');
+    denominator *= 10;
+  }
+  const hardware::MachineTime time =
+      ticks * hardware::kClocksPerTick +
+      (numerator * hardware::kClocksPerTick + denominator / 2) / denominator;
+  if (time > kMaxKeyTime) Fail(index, entry, too_large);
+  return time;
 }
 
 ScriptedKey ParseEntry(size_t index, std::string_view entry) {
@@ -128,8 +154,16 @@ ScriptedKey ParseEntry(size_t index, std::string_view entry) {
   if (rest.front() == '@') {
     size_t colon = rest.find(':');
     if (colon == std::string_view::npos) Fail(index, entry, "expected '@TICK:NAME'");
-    key.at_tick = ParseTick(index, entry, rest.substr(1, colon - 1));
+    key.at = ParseTime(index, entry, rest.substr(1, colon - 1));
     rest.remove_prefix(colon + 1);
+    if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) {
+      key.motion = rest.front() == '+' ? KeyMotion::kDown : KeyMotion::kUp;
+      rest.remove_prefix(1);
+    }
+  } else if (rest.front() == '+' || rest.front() == '-') {
+    Fail(index, entry,
+         "a key goes down or up by itself only at a time: '@TICK:" + std::string(1, rest.front()) +
+             "NAME'");
   }
   size_t name_length = std::find_if_not(rest.begin(), rest.end(), IsNameChar) - rest.begin();
   std::string_view name = rest.substr(0, name_length);
@@ -139,7 +173,8 @@ ScriptedKey ParseEntry(size_t index, std::string_view entry) {
   if (found == nullptr) Fail(index, entry, UnknownName(name));
   if (!garbage.empty()) Fail(index, entry, "unexpected " + Quote(garbage) + " after the key name");
   key.name = found->name;
-  key.bytes = StrokesOf(*found).PressAndRelease();
+  key.key = found;
+  if (key.motion == KeyMotion::kTap) key.bytes = StrokesOf(*found).PressAndRelease();
   return key;
 }
 
@@ -188,6 +223,32 @@ std::vector<std::string_view> NearestKeyNames(std::string_view name, size_t coun
   });
   for (size_t i = 0; i < near.size() && i < count; ++i) names.push_back(near[i].name);
   return names;
+}
+
+std::string FormatKeyTime(hardware::MachineTime time) {
+  constexpr int kExactDecimals = 5;
+  uint64_t unit = 1;
+  for (int decimals = 0;; ++decimals, unit *= 10) {
+    // The nearest number of that many decimals, and the clock it is read as.
+    const uint64_t scaled = (time * unit + hardware::kClocksPerTick / 2) / hardware::kClocksPerTick;
+    const uint64_t whole = scaled / unit;
+    const uint64_t back = whole * hardware::kClocksPerTick +
+                          ((scaled % unit) * hardware::kClocksPerTick + unit / 2) / unit;
+    if (back != time && decimals < kExactDecimals) continue;
+    std::string text = std::to_string(whole);
+    if (decimals > 0) {
+      const std::string fraction = std::to_string(scaled % unit);
+      text += '.' + std::string(static_cast<size_t>(decimals) - fraction.size(), '0') + fraction;
+    }
+    return text;
+  }
+}
+
+std::string KeyListEntry(std::string_view name, KeyMotion motion, hardware::MachineTime at) {
+  const char* sign = motion == KeyMotion::kUp                                     ? "-"
+                     : motion == KeyMotion::kDown || motion == KeyMotion::kRepeat ? "+"
+                                                                                  : "";
+  return "@" + FormatKeyTime(at) + ":" + sign + std::string(name);
 }
 
 std::vector<ScriptedKey> ParseKeyList(std::string_view list) {

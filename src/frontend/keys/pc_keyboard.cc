@@ -18,6 +18,18 @@ std::vector<uint8_t> PcKeyboard::Press(const PcKey& key, int64_t now_ns) {
   return bytes;
 }
 
+std::vector<uint8_t> PcKeyboard::Typematic(const PcKey& key) const {
+  auto it = keys_.find(&key);
+  if (it == keys_.end()) return {};
+  return it->second.press;
+}
+
+std::vector<const PcKey*> PcKeyboard::keys_down() const {
+  std::vector<const PcKey*> keys;
+  for (const auto& [key, strokes] : keys_) keys.push_back(key);
+  return keys;
+}
+
 std::vector<uint8_t> PcKeyboard::Release(const PcKey& key) {
   auto it = keys_.find(&key);
   if (it == keys_.end()) return {};

@@ -24,6 +24,9 @@ class PcKeyboard {
   // The key goes down at host time `now_ns`: the bytes it sends, empty for
   // a key already down.
   std::vector<uint8_t> Press(const PcKey& key, int64_t now_ns);
+  // What a key that is down sends again as it repeats: its make code;
+  // nothing for a key that is up.
+  std::vector<uint8_t> Typematic(const PcKey& key) const;
   // The key comes up: the bytes it sends.
   std::vector<uint8_t> Release(const PcKey& key);
   // Every key comes up, as when the window loses the keyboard.
@@ -37,6 +40,10 @@ class PcKeyboard {
 
   HeldModifiers held() const;
   bool down(const PcKey& key) const { return keys_.count(&key) != 0; }
+  // The key whose repeat next_repeat_ns() gives; null while none repeats.
+  const PcKey* repeating() const { return repeating_; }
+  // The keys down, in no particular order.
+  std::vector<const PcKey*> keys_down() const;
 
  private:
   std::map<const PcKey*, KeyStrokes> keys_;  // what each key down sent, and will send

@@ -87,11 +87,20 @@ void RunDriver::Work(pc::Machine& machine) {
   });
 }
 
+void RunDriver::SendKey(std::string_view name, KeyMotion motion, const std::vector<uint8_t>& bytes,
+                        hardware::MachineTime at) {
+  if (bytes.empty()) return;
+  machine_.keyboard_controller().Send(bytes, at);
+  if (GoesDown(motion)) {
+    key_wait_.KeyPressed();
+    recorders_->OnKey(machine_, name, at);
+  }
+  recorders_->OnKeySent(machine_, name, motion, at);
+}
+
 void RunDriver::PressKey(std::string_view name, const std::vector<uint8_t>& bytes,
                          hardware::MachineTime at) {
-  machine_.keyboard_controller().Send(bytes, at);
-  key_wait_.KeyPressed();
-  recorders_->OnKey(machine_, name, at);
+  SendKey(name, KeyMotion::kTap, bytes, at);
 }
 
 void RunDriver::SendBytes(const std::vector<uint8_t>& bytes, hardware::MachineTime at) {

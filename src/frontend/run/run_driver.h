@@ -72,10 +72,15 @@ class RunDriver : private pc::Host {
   // do DOS's notices (Dos::SetNotices).
   int Run(RunHost& host, const Program& program);
 
-  // For the host. A key goes down at machine time `at`: its bytes go to the
-  // keyboard controller, and the recorders hear of the key by `name`.
+  // For the host. Key `name` moves at machine time `at`: its bytes go to
+  // the keyboard controller, and the recorders hear of it; a key going down
+  // (kTap, kDown) is a key press to the key-wait rule and the log.
+  void SendKey(std::string_view name, KeyMotion motion, const std::vector<uint8_t>& bytes,
+               hardware::MachineTime at);
+  // A key goes down (SendKey's kTap).
   void PressKey(std::string_view name, const std::vector<uint8_t>& bytes, hardware::MachineTime at);
-  // Bytes that are no key going down (a release, a typematic repeat).
+  // Bytes that are no key going down (a release, a typematic repeat), of
+  // no key the recorders hear of.
   void SendBytes(const std::vector<uint8_t>& bytes, hardware::MachineTime at);
   // The person ends the run (closes the window): the program ends through
   // its exit procedure, and the process exits with `exit_code`. The first

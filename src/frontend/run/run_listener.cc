@@ -21,6 +21,11 @@ void RunListeners::OnKey(const pc::Machine& machine, std::string_view name,
   for (auto& l : listeners_) l->OnKey(machine, name, at);
 }
 
+void RunListeners::OnKeySent(const pc::Machine& machine, std::string_view name, KeyMotion motion,
+                             hardware::MachineTime at) {
+  for (auto& l : listeners_) l->OnKeySent(machine, name, motion, at);
+}
+
 void RunListeners::OnRuntimeError(const pc::Machine& machine, uint16_t number,
                                   const std::string& address, std::string_view file) {
   for (auto& l : listeners_) l->OnRuntimeError(machine, number, address, file);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/run_observer.h"
+#include "frontend/keys/key_motion.h"
 #include "pc/machine.h"
 
 namespace kn::frontend {
@@ -24,9 +25,13 @@ class RunListener {
   virtual void OnWork(const pc::Machine& /*machine*/) {}
   // The program starts to wait for a key.
   virtual void OnKeyWait(const pc::Machine& /*machine*/) {}
-  // A key reaches the keyboard at machine time `at`.
+  // A key goes down, reaching the keyboard at machine time `at`.
   virtual void OnKey(const pc::Machine& /*machine*/, std::string_view /*name*/,
                      hardware::MachineTime /*at*/) {}
+  // Every key's bytes sent to the keyboard, for `at`: a key going down
+  // (after OnKey), coming up or repeating.
+  virtual void OnKeySent(const pc::Machine& /*machine*/, std::string_view /*name*/,
+                         KeyMotion /*motion*/, hardware::MachineTime /*at*/) {}
   // `file`: the file of a file service's error, "" for other errors.
   virtual void OnRuntimeError(const pc::Machine& /*machine*/, uint16_t /*number*/,
                               const std::string& /*address*/, std::string_view /*file*/) {}
@@ -49,6 +54,8 @@ class RunListeners : public RunListener {
   void OnWork(const pc::Machine& machine) override;
   void OnKeyWait(const pc::Machine& machine) override;
   void OnKey(const pc::Machine& machine, std::string_view name, hardware::MachineTime at) override;
+  void OnKeySent(const pc::Machine& machine, std::string_view name, KeyMotion motion,
+                 hardware::MachineTime at) override;
   void OnRuntimeError(const pc::Machine& machine, uint16_t number, const std::string& address,
                       std::string_view file) override;
   void OnLoadStart(const pc::Machine& machine, std::string_view file) override;

@@ -36,23 +36,33 @@ WindowHost::WindowHost(RunDriver& driver, WindowHostParts parts)
   ShowTitle();
 }
 
+// The wait goes on to the next interrupt (or, at a first look, not at all),
+// as headless, once the host's clock has come to it or a key has come.
 MachineTime WindowHost::Idle(Machine& machine, const pc::WaitInfo& wait, bool key_wait_starts) {
   keys_sent_ = false;
   woken_ = false;
   RunDeferred(machine);
-  TypeScriptedKeys(machine, wait, key_wait_starts);
+  TypePlainKey(wait, key_wait_starts);
   PumpEvents(machine);
   RepeatKeys(machine);
   PresentIfDue(machine);
   UpdateAudio(machine);
   if (paused_) StayPaused(machine);
-  if (IsFirstLook(wait)) return clock_.Advance(HostNowNs(), machine.now());
-  if (TicksCanWait(machine, wait, driver_.key_wait())) {
-    Sleep(machine, kNeverNs);
-    return clock_.CatchUp(HostNowNs(), machine.now());
+  if (IsFirstLook(wait)) return TypeKeysUntil(machine, wait.now);
+  if (machine.now() >= catching_up_to_) {
+    // A host that stood still (suspended, stopped in a debugger) drops the
+    // time it lost from its clock.
+    clock_.Advance(HostNowNs(), machine.now());
   }
-  Sleep(machine, clock_.HostAt(wait.next_event));
-  return clock_.Advance(HostNowNs(), machine.now());
+  if (TicksCanWait(machine, wait, driver_.key_wait()) && script_.next_timed() == hardware::kNever &&
+      deferred_.empty()) {
+    catching_up_to_ = hardware::kNever;  // the host's clock as it is, meanwhile
+    Sleep(machine, kNeverNs);
+    catching_up_to_ = clock_.CatchUp(HostNowNs(), machine.now());
+  } else {
+    Sleep(machine, clock_.HostAt(wait.next_event));
+  }
+  return TypeKeysUntil(machine, machine.NextEventTime());
 }
 
 // The keys, the screen and the sound as at a wait; then, unless an end is on
@@ -78,7 +88,7 @@ int64_t WindowHost::NextWakeNs(Machine& machine, int64_t deadline_ns) const {
   }
   if (paused_) return wake;
   if (std::optional<int64_t> repeat = keyboard_.next_repeat_ns()) wake = std::min(wake, *repeat);
-  if (script_) wake = std::min(wake, clock_.HostAt(script_->next_timed()));
+  wake = std::min(wake, clock_.HostAt(script_.next_timed()));
   if (audio_ != nullptr) {
     if (std::optional<int64_t> audio = audio_->next_update_ns()) wake = std::min(wake, *audio);
   }
@@ -103,9 +113,12 @@ void WindowHost::WaitForEvent(Machine& machine, int64_t wake_ns) {
 void WindowHost::Sleep(Machine& machine, int64_t deadline_ns) {
   for (;;) {
     driver_.ThrowIfEndRequested();
-    // A key sent is an interrupt due now; an action waits for machine time
-    // to catch up first.
-    if (keys_sent_ || woken_ || HostNowNs() >= deadline_ns) return;
+    // A key typed, or one whose time has come, is an interrupt due now; an
+    // action waits for machine time to catch up first.
+    const int64_t now = HostNowNs();
+    if (keys_sent_ || woken_ || now >= deadline_ns || clock_.HostAt(script_.next_timed()) <= now) {
+      return;
+    }
     WaitForEvent(machine, NextWakeNs(machine, deadline_ns));
     Tend(machine);
   }
@@ -209,9 +222,11 @@ void WindowHost::Act(Machine& machine, HostAction action) {
     case HostAction::kRecordSound:
     case HostAction::kRecordVideo:
     case HostAction::kPause:
-      // At the machine's next idle, when its time has caught up with the
+      // At the machine's next idle once its time has caught up with the
       // host's (after a sleep through ticks it may stand well behind).
       deferred_.push_back(action);
+      // While paused machine time stands still: at once.
+      deferred_at_ = paused_ ? machine.now() : MachineNow(machine);
       woken_ = true;
       break;
     case HostAction::kScaling:
@@ -229,7 +244,7 @@ void WindowHost::Redraw() {
 }
 
 void WindowHost::RunDeferred(const Machine& machine) {
-  if (deferred_.empty()) return;
+  if (deferred_.empty() || machine.now() < deferred_at_) return;
   for (HostAction action : deferred_) {
     if (action == HostAction::kRecordSound) captures_.ToggleSound(machine);
     if (action == HostAction::kRecordVideo) captures_.ToggleVideo(machine);
@@ -240,44 +255,58 @@ void WindowHost::RunDeferred(const Machine& machine) {
 }
 
 void WindowHost::Send(Machine& machine, const KeyOutcome& outcome) {
-  for (const KeyOutcome::Bytes& send : outcome.sends) Send(machine, send.pressed, send.bytes);
+  for (const KeyOutcome::Bytes& send : outcome.sends) {
+    Send(machine, *send.key, send.motion, send.bytes);
+  }
 }
 
-void WindowHost::Send(Machine& machine, const PcKey* pressed, const std::vector<uint8_t>& bytes) {
+void WindowHost::Send(Machine& machine, const PcKey& key, KeyMotion motion,
+                      const std::vector<uint8_t>& bytes) {
   if (bytes.empty()) return;
-  MachineTime at = clock_.Advance(HostNowNs(), machine.now());
-  if (pressed != nullptr) {
-    driver_.PressKey(pressed->name, bytes, at);
-  } else {
-    driver_.SendBytes(bytes, at);
-  }
+  script_.AddTimed({std::string(key.name), &key, motion, bytes, MachineNow(machine)});
   keys_sent_ = true;
 }
 
-void WindowHost::RepeatKeys(Machine& machine) {
-  if (!paused_) Send(machine, nullptr, keyboard_.Repeat(HostNowNs()));
+MachineTime WindowHost::MachineNow(const Machine& machine) {
+  // While the machine catches up with a sleep's ticks, the clock as it is.
+  if (machine.now() < catching_up_to_) return clock_.CatchUp(HostNowNs(), machine.now());
+  return clock_.Advance(HostNowNs(), machine.now());
 }
 
-void WindowHost::TypeScriptedKeys(Machine& machine, const pc::WaitInfo& wait,
-                                  bool key_wait_starts) {
-  if (!script_) return;
-  if (key_wait_starts) {
-    if (std::optional<ScriptedKey> key = script_->TakePlain(wait.kind)) {
-      driver_.PressKey(key->name, key->bytes, wait.now);
-      keys_sent_ = true;
-    }
+void WindowHost::RepeatKeys(Machine& machine) {
+  if (paused_) return;
+  const PcKey* key = keyboard_.repeating();
+  std::vector<uint8_t> bytes = keyboard_.Repeat(HostNowNs());
+  if (key != nullptr) Send(machine, *key, KeyMotion::kRepeat, bytes);
+}
+
+void WindowHost::TypePlainKey(const pc::WaitInfo& wait, bool key_wait_starts) {
+  if (!key_wait_starts) return;
+  if (std::optional<ScriptedKey> key = script_.TakePlain(wait.kind)) {
+    driver_.SendKey(key->name, KeyMotion::kTap, key->bytes, wait.now);
+    keys_sent_ = true;
   }
-  TypeDueKeys(machine);
+}
+
+// As a headless run types its timed keys at an idle: each at its time, or
+// now if that has passed; a key that arrives before the next interrupt
+// ends the wait there.
+MachineTime WindowHost::TypeKeysUntil(Machine& machine, MachineTime until) {
+  while (script_.next_timed() <= until) {
+    MachineTime at = std::max(script_.next_timed(), machine.now());
+    ScriptedKey key = script_.TakeTimed();
+    KeyScript::Typed typed = script_.Type(key);
+    driver_.SendKey(key.name, typed.motion, typed.bytes, at);
+    until = std::min(until, machine.NextEventTime());
+  }
+  return until;
 }
 
 void WindowHost::TypeDueKeys(Machine& machine) {
-  if (!script_ || paused_) return;
-  int64_t now = HostNowNs();
-  while (clock_.HostAt(script_->next_timed()) <= now) {
-    MachineTime at = std::max(script_->next_timed(), machine.now());
-    ScriptedKey key = script_->TakeTimed();
-    driver_.PressKey(key.name, key.bytes, at);
-    keys_sent_ = true;
+  for (MachineTime due = script_.next_timed(); due <= machine.now(); due = script_.next_timed()) {
+    ScriptedKey key = script_.TakeTimed();
+    KeyScript::Typed typed = script_.Type(key);
+    driver_.SendKey(key.name, typed.motion, typed.bytes, due);
   }
 }
 
@@ -310,6 +339,16 @@ void WindowHost::StartSound() {
   audio_ = nullptr;
 }
 
+void WindowHost::ShowNotice(std::string notice) {
+  // ASCII, as the title must be: a folder's other letters become '?'.
+  for (char& c : notice) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte >= 0x7F) c = '?';
+  }
+  notice_ = std::move(notice);
+  ShowTitle();
+}
+
 void WindowHost::ShowTitle() {
   std::string state;
   if (paused_) state = "paused";
@@ -321,6 +360,7 @@ void WindowHost::ShowTitle() {
     if (captures_.recording_video()) state += " GIF";
   }
   std::string title = kWindowTitle;
+  if (!notice_.empty()) title += kTitleSeparator + notice_;
   if (!state.empty()) title += kTitleSeparator + state;
   title += kTitleSeparator + HostKeysTitle();
   window_.SetTitle(title);

@@ -12,6 +12,15 @@
 // the machine takes the ticks that fell due meanwhile all at once, each at
 // its own time, when it next runs. The run is the same either way.
 //
+// The keys the person types are typed as a key list's timed keys are
+// headless: each at the machine time the host's clock showed as it came,
+// handed to the machine at the same idle or poll point of work as a
+// headless run would hand it (at a wait, at the wait's first idle that may
+// run past its time; in work, at the first poll point that has reached
+// it), and a wait ends at the next interrupt, never beyond it. So the run
+// is the one a headless run of the same keys makes, frame for frame
+// (--record-keys writes them down).
+//
 // The host keys (kHostChords: full screen, screenshot, WAV and GIF
 // recordings, scaling, pause) never reach the program. Closing the window
 // ends the run the orderly way (RunDriver::RequestEnd).
@@ -22,6 +31,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "frontend/captures.h"
@@ -48,8 +58,8 @@ struct WindowHostParts {
   AudioOutput* audio;  // null: no sound; started with the first frame
   Captures& captures;
   // The --keys list, typed at the program's waits for a key and at its
-  // ticks; none: the person types.
-  std::optional<KeyScript> script;
+  // times, beside what the person types.
+  KeyScript script;
   // When the driver's machine time now came, on the host's clock (the run
   // may have started before the window).
   int64_t start_ns;
@@ -62,6 +72,12 @@ class WindowHost : public RunHost {
   hardware::MachineTime Idle(pc::Machine& machine, const pc::WaitInfo& wait,
                              bool key_wait_starts) override;
   void Work(pc::Machine& machine) override;
+
+  // What the person must know that the screen does not say (a run-time
+  // error's meaning, file and folder, which a program started from a menu
+  // has no terminal to show), in the title bar from now on, after the
+  // window's name.
+  void ShowNotice(std::string notice);
 
  private:
   // Sleeps until host time `deadline_ns`, a key, or something the window
@@ -84,10 +100,17 @@ class WindowHost : public RunHost {
   // The recordings and the pause, asked for since the last idle.
   void RunDeferred(const pc::Machine& machine);
   void Send(pc::Machine& machine, const KeyOutcome& outcome);
-  // `bytes` at the host's time now; `pressed`: the key that went down, if any.
-  void Send(pc::Machine& machine, const PcKey* pressed, const std::vector<uint8_t>& bytes);
+  // Key `key` moves at the host's time now: due then, in the script.
+  void Send(pc::Machine& machine, const PcKey& key, KeyMotion motion,
+            const std::vector<uint8_t>& bytes);
+  // The machine time the host's clock shows now.
+  hardware::MachineTime MachineNow(const pc::Machine& machine);
   void RepeatKeys(pc::Machine& machine);
-  void TypeScriptedKeys(pc::Machine& machine, const pc::WaitInfo& wait, bool key_wait_starts);
+  void TypePlainKey(const pc::WaitInfo& wait, bool key_wait_starts);
+  // At an idle: types the keys due by `until` (those due before the next
+  // interrupt stop the wait there), and returns where the wait goes to.
+  hardware::MachineTime TypeKeysUntil(pc::Machine& machine, hardware::MachineTime until);
+  // In work: the keys the work has reached, each at its own time.
   void TypeDueKeys(pc::Machine& machine);
   void PresentIfDue(pc::Machine& machine);
   void UpdateAudio(pc::Machine& machine);
@@ -99,7 +122,7 @@ class WindowHost : public RunHost {
   Window& window_;
   AudioOutput* audio_;
   Captures& captures_;
-  std::optional<KeyScript> script_;
+  KeyScript script_;
   RealTimeClock clock_;
   FramePacer pacer_;
   HostKeyboard keyboard_;
@@ -108,6 +131,15 @@ class WindowHost : public RunHost {
   std::vector<HostAction> deferred_;
   bool paused_ = false;
   bool sound_started_ = false;
+  std::string notice_;
+  // While the machine catches up with the ticks of a sleep at a wait for a
+  // key, up to this time, the host's clock is followed as it is, however far
+  // ahead (elsewhere a host that stood still does not make the machine race
+  // through the lost time).
+  hardware::MachineTime catching_up_to_ = 0;
+  // The recordings and the pause asked for wait for machine time to reach
+  // the host's time as they were asked for.
+  hardware::MachineTime deferred_at_ = 0;
 };
 
 }  // namespace kn::frontend::sdl

@@ -8,8 +8,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "frontend/captures.h"
+#include "frontend/error_line.h"
 #include "frontend/headless/key_script.h"
 #include "frontend/real_time/real_time.h"
 #include "frontend/recorders.h"
@@ -89,8 +91,12 @@ class SdlVideo {
 #if defined(__unix__) && !defined(__APPLE__)
     // The window takes keys by their place, never text, so Xlib's table of
     // compose sequences is of no use; reading it is a good part of the time
-    // to the first frame. Unless the person named one.
-    setenv("XCOMPOSEFILE", "/dev/null", 0);
+    // to the first frame. Unless the person named one. (Not for Wayland,
+    // whose xkbcommon takes no empty table, and says so.)
+    const char* driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (driver != nullptr && std::string_view(driver).starts_with("x11")) {
+      setenv("XCOMPOSEFILE", "/dev/null", 0);
+    }
     if (!HasSessionBus()) setenv("DBUS_SESSION_BUS_ADDRESS", kNoBusAddress, 1);
 #endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) ThrowSdlError("cannot start SDL's video");
@@ -132,6 +138,22 @@ RunSettings SettingsOf(const Options& options) {
   return settings;
 }
 
+// The explanation of a run-time error in the title bar, where a person
+// without a terminal sees it while the program waits at its closing prompt.
+class ErrorInTitle : public RunListener {
+ public:
+  ErrorInTitle(WindowHost& host, std::filesystem::path directory)
+      : host_(host), directory_(std::move(directory)) {}
+  void OnRuntimeError(const pc::Machine& /*machine*/, uint16_t number,
+                      const std::string& /*address*/, std::string_view file) override {
+    host_.ShowNotice(RuntimeErrorLine(number, file, directory_));
+  }
+
+ private:
+  WindowHost& host_;
+  std::filesystem::path directory_;
+};
+
 }  // namespace
 
 int RunInWindow(const Options& options, const Program& program) {
@@ -163,9 +185,10 @@ int RunInWindow(const Options& options, const Program& program) {
   std::unique_ptr<AudioOutput> audio = options.mute ? nullptr : std::make_unique<AudioOutput>();
   RunDriver driver(SettingsOf(options), std::move(recorders));
   SignalWaker waker(driver.stop_signal_fd());
-  std::optional<KeyScript> script;
-  if (options.keys) script.emplace(options.keys);
+  // Without a list, only what the person types.
+  KeyScript script(options.keys.value_or(std::vector<ScriptedKey>{}));
   WindowHost host(driver, {*window, audio.get(), capture_keys, std::move(script), start_ns});
+  driver.recorders().Add(std::make_unique<ErrorInTitle>(host, options.directory));
   return driver.Run(host, program);
 }
 
