@@ -32,7 +32,7 @@ inline constexpr uint16_t kOtherCriticalError = errors::kDeviceIoError;
 
 }  // namespace
 
-RunEnd::FileCall::FileCall(RunEnd& end, SourceLocation where, std::string_view file) : end_(end) {
+RunEnd::FileCall::FileCall(RunEnd& end, errors::CallSite where, std::string_view file) : end_(end) {
   end_.file_call_ = where;
   end_.file_call_name_ = file;
 }
@@ -84,7 +84,7 @@ void RunEnd::OnCriticalError() {
     }
     if (code == firmware::critical::kWriteProtected) dos.DiskReset();
   }
-  SourceLocation where = file_call_.value_or(SourceLocation::current());
+  errors::CallSite where = file_call_.value_or(errors::CallSite::Here());
   CloseOpenFiles();
   errors::RaiseFileError(number, file_call_name_, where);
 }

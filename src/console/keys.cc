@@ -34,7 +34,7 @@ KeyString KeyStringOf(uint16_t word, bool enhanced) {
 
 }  // namespace
 
-KeyString CharString(int32_t code, SourceLocation where) {
+KeyString CharString(int32_t code, errors::CallSite where) {
   if (code < 0 || code > kLastCharCode) {
     errors::RaiseRuntimeError(errors::kIllegalFunctionCall, where);
   }

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "errors/source_location.h"
+#include "errors/runtime_error.h"
 #include "hardware/address.h"
 #include "pc/machine.h"
 
@@ -22,7 +22,7 @@ using KeyString = std::string;
 
 // The one-character string of a code 0 to 255; any other code is run-time
 // error 5 naming `where`.
-KeyString CharString(int32_t code, SourceLocation where = SourceLocation::current());
+KeyString CharString(int32_t code, errors::CallSite where = errors::CallSite::Here());
 // Byte by byte as unsigned numbers; without a difference the shorter string
 // is the smaller.
 std::strong_ordering CompareStrings(std::string_view a, std::string_view b);

@@ -15,7 +15,6 @@
 #include "console/screen.h"
 #include "console/sound_driver.h"
 #include "errors/runtime_error.h"
-#include "errors/source_location.h"
 #include "hardware/address.h"
 #include "pc/machine.h"
 
@@ -50,7 +49,7 @@ class RunEnd {
   class FileCall {
    public:
     // `file` must outlive the call.
-    FileCall(RunEnd& end, SourceLocation where, std::string_view file);
+    FileCall(RunEnd& end, errors::CallSite where, std::string_view file);
     ~FileCall();
     FileCall(const FileCall&) = delete;
     FileCall& operator=(const FileCall&) = delete;
@@ -90,7 +89,7 @@ class RunEnd {
   hardware::FarPtr old_ctrl_c_;
   hardware::FarPtr old_critical_error_;
 
-  std::optional<SourceLocation> file_call_;
+  std::optional<errors::CallSite> file_call_;
   std::string_view file_call_name_;
   std::optional<uint16_t> open_file_;
   uint8_t exit_code_ = 0;

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "console/graphics_window.h"
-#include "errors/source_location.h"
+#include "errors/runtime_error.h"
 #include "pc/machine.h"
 
 namespace kn::console {
@@ -31,9 +31,9 @@ class Screen {
   void RestoreStartingScreen();
 
   // Errors are run-time errors naming `where`, the script's call.
-  void SetScreenMode(int16_t mode, SourceLocation where = SourceLocation::current());
-  void ClearScreen(int16_t kind, SourceLocation where = SourceLocation::current());
-  void LocateCursor(int16_t row, int16_t column, SourceLocation where = SourceLocation::current());
+  void SetScreenMode(int16_t mode, errors::CallSite where = errors::CallSite::Here());
+  void ClearScreen(int16_t kind, errors::CallSite where = errors::CallSite::Here());
+  void LocateCursor(int16_t row, int16_t column, errors::CallSite where = errors::CallSite::Here());
   void PrintLine(std::string_view text);
 
   // What other services read.

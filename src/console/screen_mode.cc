@@ -55,7 +55,7 @@ inline constexpr std::array<uint8_t, 17> kPlanarRegisters =
 
 }  // namespace
 
-void Screen::SetScreenMode(int16_t mode, SourceLocation where) {
+void Screen::SetScreenMode(int16_t mode, errors::CallSite where) {
   machine_.Spend(ServiceCost(1));
   const ModeSetting* setting = SettingOf(mode);
   if (setting == nullptr) errors::RaiseRuntimeError(errors::kIllegalFunctionCall, where);
@@ -136,7 +136,7 @@ void Screen::WriteLastRow() {
   video.WriteCharAndAttribute(' ', page, fill_, static_cast<uint16_t>(columns_));
 }
 
-void Screen::ClearScreen(int16_t kind, SourceLocation where) {
+void Screen::ClearScreen(int16_t kind, errors::CallSite where) {
   machine_.Spend(ServiceCost(1));
   if (kind != kWholeScreen) errors::RaiseRuntimeError(errors::kIllegalFunctionCall, where);
   NoteScreenUse();
@@ -146,7 +146,7 @@ void Screen::ClearScreen(int16_t kind, SourceLocation where) {
   MoveCursor(1, 1);
 }
 
-void Screen::LocateCursor(int16_t row, int16_t column, SourceLocation where) {
+void Screen::LocateCursor(int16_t row, int16_t column, errors::CallSite where) {
   machine_.Spend(ServiceCost(2));
   if (row < 1 || row > rows_ || column < 1 || column > columns_) {
     errors::RaiseRuntimeError(errors::kIllegalFunctionCall, where);

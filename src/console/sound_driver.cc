@@ -93,7 +93,7 @@ uint8_t NoteQueue::TakeByte() {
 SoundDriver::SoundDriver(pc::Machine& machine)
     : machine_(machine), handler_(machine.InstallHandler([this] { OnTimerInterrupt(); })) {}
 
-void SoundDriver::Beep(uint16_t frequency, float duration, kn::SourceLocation where) {
+void SoundDriver::Beep(uint16_t frequency, float duration, errors::CallSite where) {
   machine_.Spend(ServiceCost(3) + kBeepArithmetic);
   // Negative (or not a number): refused; zero: silence.
   if (!(duration >= 0.0f)) errors::RaiseRuntimeError(errors::kIllegalFunctionCall, where);

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "errors/source_location.h"
+#include "errors/runtime_error.h"
 #include "hardware/address.h"
 #include "pc/machine.h"
 
@@ -57,8 +57,7 @@ class SoundDriver {
 
   // Queues a note and returns at once; errors are run-time errors.
   // `duration` is in BIOS ticks; frequency 0 is a rest.
-  void Beep(uint16_t frequency, float duration,
-            kn::SourceLocation where = kn::SourceLocation::current());
+  void Beep(uint16_t frequency, float duration, errors::CallSite where = errors::CallSite::Here());
   // Speaker off, queue emptied, timer vector and PIT channel 0 restored.
   void Stop();
   // The driver is installed on the timer vector.

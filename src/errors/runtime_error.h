@@ -13,12 +13,25 @@
 
 namespace kn::errors {
 
-// The place of a call in the script, reported as segment:offset.
+// The place of a call, reported as segment:offset. The script gives each
+// of its calls an address of its own, in its tables, so that an address
+// stays what it was whatever happens to the source. A service called from
+// anywhere else (a test, a tool) names its caller by the source instead.
 struct CallSite {
   uint16_t segment = 0;
   uint16_t offset = 0;
+  // A caller outside the script: a segment from a hash of its file's name
+  // (not its folder, so a build anywhere gives the same), with
+  // kOutsideScriptBit set, and the line of the call as the offset.
   static CallSite Of(const SourceLocation& where);
+  // The same for the caller of a service whose default argument it is.
+  static CallSite Here(SourceLocation where = SourceLocation::current()) { return Of(where); }
+  friend bool operator==(const CallSite&, const CallSite&) = default;
 };
+
+// Set in the segment of every caller outside the script; the script's own
+// segments lie below it.
+inline constexpr uint16_t kOutsideScriptBit = 0x8000;
 
 class RuntimeError : public std::exception {
  public:
@@ -44,11 +57,10 @@ class RuntimeError : public std::exception {
   size_t file_length_ = 0;
 };
 
-[[noreturn]] void RaiseRuntimeError(uint16_t number,
-                                    SourceLocation where = SourceLocation::current());
+[[noreturn]] void RaiseRuntimeError(uint16_t number, CallSite where = CallSite::Here());
 // The same for a file service, naming the file it was working on.
 [[noreturn]] void RaiseFileError(uint16_t number, std::string_view file,
-                                 SourceLocation where = SourceLocation::current());
+                                 CallSite where = CallSite::Here());
 
 // Error numbers the services raise.
 inline constexpr uint16_t kIllegalFunctionCall = 5;

@@ -103,7 +103,12 @@ void BiosVideo::SetCursorShape(uint16_t shape) {
 }
 
 void BiosVideo::SetCursorPosition(uint8_t page, uint8_t row, uint8_t column) {
-  board_.ServiceCall(cost::kBiosCall + cost::kCrtcPair);
+  board_.ServiceCall(cost::kBiosCall);
+  MoveCursor(page, row, column);
+}
+
+void BiosVideo::MoveCursor(uint8_t page, uint8_t row, uint8_t column) {
+  board_.Spend(cost::kCrtcPair);
   bda_.Set(bda::CursorPosition(page), static_cast<uint16_t>(row << 8 | column));
 }
 
@@ -126,7 +131,13 @@ void BiosVideo::SelectPage(uint8_t page) {
 
 void BiosVideo::ScrollUp(uint8_t lines, uint8_t attribute, uint8_t top, uint8_t left,
                          uint8_t bottom, uint8_t right) {
-  board_.ServiceCall(cost::kBiosCall + cost::kScrollSetUp);
+  board_.ServiceCall(cost::kBiosCall);
+  Scroll(lines, attribute, top, left, bottom, right);
+}
+
+void BiosVideo::Scroll(uint8_t lines, uint8_t attribute, uint8_t top, uint8_t left, uint8_t bottom,
+                       uint8_t right) {
+  board_.Spend(cost::kScrollSetUp);
   int rows = bda_.Get(bda::kRowsMinusOne) + 1;
   bottom = static_cast<uint8_t>(std::min<int>(bottom, rows - 1));
   right = static_cast<uint8_t>(std::min<int>(right, kColumns - 1));
@@ -220,6 +231,8 @@ void BiosVideo::WriteCharAndAttribute(uint8_t ch, uint8_t page, uint8_t attribut
   }
 }
 
+// The scroll and the cursor are the ROM's own routines here, reached
+// without another INT 10h.
 void BiosVideo::Teletype(uint8_t ch, uint8_t colour) {
   board_.ServiceCall(cost::kBiosCall + cost::kTeletype);
   uint8_t page = bda_.Get(bda::kActivePage);
@@ -262,9 +275,9 @@ void BiosVideo::Teletype(uint8_t ch, uint8_t colour) {
           static_cast<uint16_t>(bda_.Get(bda::kPageStart) + (row * kColumns + column) * 2 + 1);
       fill = board_.vga().ReadText(at);
     }
-    ScrollUp(1, fill, 0, 0, static_cast<uint8_t>(rows - 1), kColumns - 1);
+    Scroll(1, fill, 0, 0, static_cast<uint8_t>(rows - 1), kColumns - 1);
   }
-  SetCursorPosition(page, static_cast<uint8_t>(row), static_cast<uint8_t>(column));
+  MoveCursor(page, static_cast<uint8_t>(row), static_cast<uint8_t>(column));
 }
 
 VideoModeInfo BiosVideo::GetMode() const {

@@ -93,6 +93,10 @@ class BiosVideo {
   // The mode's registers, data area, font vector and palette, and the
   // clear of video memory, as the BIOS leaves them.
   void ApplyMode(uint8_t requested);
+  // The work of functions 02h and 06h, which the teletype shares.
+  void MoveCursor(uint8_t page, uint8_t row, uint8_t column);
+  void Scroll(uint8_t lines, uint8_t attribute, uint8_t top, uint8_t left, uint8_t bottom,
+              uint8_t right);
   void DrawGlyph(uint8_t ch, int row, int column, uint8_t colour);
   void ScrollPlanar(int lines, uint8_t colour, int top, int left, int bottom, int right);
 

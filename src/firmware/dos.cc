@@ -56,8 +56,8 @@ uint16_t ErrorFromErrno(int error) {
 // own open refuses a name that is no file (a directory, a volume label)
 // with "access denied"; a FIFO, socket or device of the host is no file
 // either and gets the same answer, at once: the open never waits for a
-// FIFO's writer, and nothing is read from a device.
-int OpenRegularFile(const std::filesystem::path& path, uint16_t& error) {
+// FIFO's writer, and nothing is read from a device. `size`: the file's.
+int OpenRegularFile(const std::filesystem::path& path, uint16_t& error, uint64_t& size) {
   int fd = -1;
   do {
     fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -73,6 +73,7 @@ int OpenRegularFile(const std::filesystem::path& path, uint16_t& error) {
     error = dos_error::kAccessDenied;
     return -1;
   }
+  size = static_cast<uint64_t>(st.st_size);
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   return fd;
@@ -184,7 +185,8 @@ DosResult<uint16_t> Dos::Open(std::string_view name, uint8_t mode) {
   uint16_t handle = kFirstHandle;
   while (files_.count(handle) != 0) ++handle;
   if (handle >= kHandleLimit) return {0, Fail(dos_error::kTooManyOpenFiles)};
-  const int fd = OpenRegularFile(*path, error);
+  uint64_t size = 0;
+  const int fd = OpenRegularFile(*path, error, size);
   if (fd < 0) return {0, Fail(error)};
   std::FILE* file = ::fdopen(fd, "rb");
   if (file == nullptr) {
@@ -193,7 +195,7 @@ DosResult<uint16_t> Dos::Open(std::string_view name, uint8_t mode) {
     return {0, Fail(ErrorFromErrno(reason))};
   }
   files_[handle] = file;
-  disk_.Opened(handle);
+  disk_.Opened(handle, *path, size);
   return {handle, 0};
 }
 
@@ -233,6 +235,10 @@ void Dos::DirectConsoleOutput(uint8_t ch) {
 
 uint8_t Dos::DirectInputNoEcho() {
   board_.ServiceCall(cost::kDosCall + cost::kConsoleWork);
+  return InputNoEcho();
+}
+
+uint8_t Dos::InputNoEcho() {
   if (has_pending_char_) {
     has_pending_char_ = false;
     return pending_extended_char_;
@@ -247,11 +253,13 @@ uint8_t Dos::DirectInputNoEcho() {
   return ch;
 }
 
+// One call into DOS: the input function runs inside it, as its own code
+// and not through a second INT 21h.
 std::optional<uint8_t> Dos::FlushAndInput(uint8_t function) {
   board_.ServiceCall(cost::kDosCall + cost::kConsoleWork);
   keyboard_.Flush();
   has_pending_char_ = false;
-  if (function == 0x07) return DirectInputNoEcho();
+  if (function == 0x07) return InputNoEcho();
   return std::nullopt;
 }
 

@@ -119,6 +119,9 @@ class Dos {
 
  private:
   uint16_t Fail(uint16_t code);
+  // Function 07h's work once inside DOS: a key without echo, an extended
+  // key's scan code at the next call.
+  uint8_t InputNoEcho();
   // Calls the INT 24h handler; true when it asks to fail the call.
   bool CriticalError(uint8_t code, bool character_device);
   bool TakeInjectedError();

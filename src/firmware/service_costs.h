@@ -55,8 +55,10 @@ inline constexpr Cycles kCharacterSetUp = 150;
 inline constexpr Cycles kTextCharacter = kStoswToVideo;
 inline constexpr Cycles kPlanarGlyph =
     16 * (bus::kPortWrite16 + bus::kVideoRead + bus::kVideoWrite + 10);
-// Teletype output: the control characters, the cursor and the scroll test.
-inline constexpr Cycles kTeletype = 250;
+// Teletype output's own work: the control characters, the column and row,
+// the test for the end of the screen. The cursor's CRTC registers and the
+// scroll cost what functions 02h and 06h cost beyond their entry.
+inline constexpr Cycles kTeletype = 100;
 // Palette: each attribute register after a read of 3DAh, then index and
 // value; a DAC register is its index and three colour values.
 inline constexpr Cycles kPaletteRegister = bus::kPortRead8 + 2 * bus::kPortWrite8 + 10;

@@ -75,6 +75,8 @@ class Board {
 
   // Time.
   MachineTime now() const { return clock_.now(); }
+  // What the work so far has cost, in cycles of the reference PC.
+  Cycles work_cycles() const { return clock_.spent(); }
   MachineTime NextEventTime() const;
   // Work: the processor spends `cycles` of the reference PC; the clock moves
   // on by their time at the machine's speed. Interrupts that fall due

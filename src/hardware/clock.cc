@@ -20,6 +20,7 @@ Clock::Clock(Speed speed) {
 
 void Clock::Settle() {
   if (pending_ == 0) return;
+  spent_ += pending_;
   if (per_cycle_ == 0) {  // instant: the work takes no time
     pending_ = 0;
     return;

@@ -45,6 +45,9 @@ class Clock {
     return pending_ == 0 ? base_ : base_ + (carried_ + pending_ * per_cycle_) / per_clock_;
   }
   bool instant() const { return per_cycle_ == 0; }
+  // The cycles of the reference PC that all the work so far has cost,
+  // whatever the speed: what the cost model charged.
+  Cycles spent() const { return spent_ + pending_; }
 
   // Work: the clock moves on by the cost. One add, for it comes with every
   // access to video memory; the board settles the sum at its poll points.
@@ -63,6 +66,7 @@ class Clock {
   MachineTime base_ = 0;
   uint64_t carried_ = 0;  // in units of 1 / per_clock_ timer clock
   Cycles pending_ = 0;
+  Cycles spent_ = 0;  // settled
 };
 
 }  // namespace kn::hardware

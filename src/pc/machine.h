@@ -89,6 +89,7 @@ class Machine : private hardware::Idler {
   void EnableInterrupts() { board_.EnableInterrupts(); }
   bool interrupts_enabled() const { return board_.interrupts_enabled(); }
   hardware::MachineTime now() const { return board_.now(); }
+  hardware::Cycles work_cycles() const { return board_.work_cycles(); }
   hardware::MachineTime NextEventTime() const { return board_.NextEventTime(); }
   void Wait(hardware::WaitKind kind) { board_.Wait(kind); }
   void RunUntil(hardware::MachineTime time) { board_.RunUntil(time); }

@@ -53,7 +53,7 @@ uint16_t PictureLoader::OpenErrorNumber(uint16_t dos_error) const {
 }
 
 void PictureLoader::LoadImageFile(std::string_view name, uint16_t offset, int16_t offset_given,
-                                  SourceLocation where) {
+                                  errors::CallSite where) {
   machine_.Spend(console::ServiceCost(3) + name.size() * kNameCharacterWork);
   if (offset_given != kOffsetGiven) {
     errors::RaiseRuntimeError(errors::kIllegalFunctionCall, where);

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "console/run_end.h"
-#include "errors/source_location.h"
+#include "errors/runtime_error.h"
 #include "pc/machine.h"
 #include "pictures/picture_array.h"
 
@@ -38,7 +38,7 @@ class PictureLoader {
   //  written); 5 when `offset_given` is not kOffsetGiven.
   // The bytes of a short data block that did arrive stay in memory.
   void LoadImageFile(std::string_view name, uint16_t offset, int16_t offset_given,
-                     SourceLocation where = SourceLocation::current());
+                     errors::CallSite where = errors::CallSite::Here());
 
   // How many bytes a load may write at `offset` of the load segment: a
   // whole array at an array's start, up to the end of the arrays elsewhere

@@ -50,7 +50,7 @@ constexpr std::array<planar::RegisterSetting, 7> kRestore = {{
     {hardware::ports::kGraphicsIndex, hardware::kGcMode, planar::kWriteMode0},
 }};
 
-[[noreturn]] void Refuse(const kn::SourceLocation& where) {
+[[noreturn]] void Refuse(errors::CallSite where) {
   errors::RaiseRuntimeError(errors::kIllegalFunctionCall, where);
 }
 
@@ -112,7 +112,7 @@ void PutPlaneRow(Machine& machine, const Span& span, FarPtr source, uint16_t pag
 }  // namespace
 
 void PutImage(Machine& machine, const console::GraphicsWindow& window, int16_t x, int16_t y,
-              const PictureArray& picture, uint16_t action, kn::SourceLocation where) {
+              const PictureArray& picture, uint16_t action, errors::CallSite where) {
   machine.Spend(cpu::FarCall(4) + kSetUpWork);
   // 1. Mode.
   if (!window.graphics_mode) Refuse(where);

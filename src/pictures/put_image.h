@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "console/graphics_window.h"
-#include "errors/source_location.h"
+#include "errors/runtime_error.h"
 #include "pc/machine.h"
 #include "pictures/picture_array.h"
 
@@ -25,6 +25,6 @@ inline constexpr uint16_t kActionXor = 4;
 // Leaves the default register state, with read map select at plane 3.
 void PutImage(pc::Machine& machine, const console::GraphicsWindow& window, int16_t x, int16_t y,
               const PictureArray& picture, uint16_t action,
-              kn::SourceLocation where = kn::SourceLocation::current());
+              errors::CallSite where = errors::CallSite::Here());
 
 }  // namespace kn::pictures

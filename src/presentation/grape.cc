@@ -49,6 +49,11 @@ inline constexpr int32_t kRollTicks = 2;
 
 inline constexpr int32_t kFinalPauseSeconds = 2;
 
+// The addresses of the two calls that raise an error on a bad argument
+// (the script's arguments are good): the tone and the last clear.
+inline constexpr errors::CallSite kToneCall = {kGrapeSegment, 0x0065};
+inline constexpr errors::CallSite kClearCall = {kGrapeSegment, 0x0075};
+
 void Copy(pc::Machine& machine, int16_t column, int16_t y, uint16_t store,
           planar::LatchDirection direction) {
   planar::LatchCopy(machine, planar::kDisplay, static_cast<uint16_t>(column),
@@ -98,7 +103,7 @@ void GrapeDropAndExit(const Script& script) {
   // 4. Landing: the last fall place is wiped out of sight, the tone starts,
   // the grape lands; the patch then goes three rows lower than the grape.
   Copy(machine, kGrape.column, kLastFallY, kPatchStore, kPutBack);
-  script.tone.Beep(kToneHz, kToneTicks);
+  script.tone.Beep(kToneHz, kToneTicks, kToneCall);
   Copy(machine, kLanding.column, kLanding.y, kGrapeStore, kPutBack);
   WaitTicks(machine, kLandingTicks);
   Copy(machine, kLandingPatch.column, kLandingPatch.y, kPatchStore, kPutBack);
@@ -114,7 +119,7 @@ void GrapeDropAndExit(const Script& script) {
 
   // 6. The end.
   script.keys.Pause(kFinalPauseSeconds);
-  script.screen.ClearScreen(console::kWholeScreen);
+  script.screen.ClearScreen(console::kWholeScreen, kClearCall);
   script.end.EndProgram();
 }
 

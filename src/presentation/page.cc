@@ -12,11 +12,11 @@
 namespace kn::presentation {
 namespace {
 
-// The steps of the page, each as what it is. A step that can fail names its
-// own place in the script in its row (GCC gives a default the table's end).
+// The steps of the page, each as what it is. A step that can fail carries
+// its address in its row.
 struct SetMode {
   int16_t mode;
-  SourceLocation where;
+  errors::CallSite where;
 };
 struct SetVariables {};
 struct DrawFrame {
@@ -32,33 +32,33 @@ struct Put {
   int16_t x, y;           // the picture's top-left corner
   std::string_view file;  // the file its array was loaded from
   uint16_t action;
-  SourceLocation where;
+  errors::CallSite where;
 };
 struct KeyFlush {};
 struct LateLoad {
   std::string_view file;
-  SourceLocation where;
+  errors::CallSite where;
 };
 using PageStep = std::variant<SetMode, SetVariables, DrawFrame, Text, Put, KeyFlush, LateLoad>;
 
 // clang-format off
 inline constexpr std::array<PageStep, 32> kPageSteps = {{
-    SetMode{console::kPlanarMode, SourceLocation::current()},
+    SetMode{console::kPlanarMode, {kPageSegment, 0x002E}},
     SetVariables{},
     DrawFrame{1, 1, 639, 479, 4},  // red: in from the left and top, on the right and bottom edges
     Text{3, 25, "he first thing you see are the pictures.", 15},
     Text{4, 26, "Color Bit Map illustrations in BASIC text.", 15},
     Text{5, 26, "This is uncommon stuff,  made with KARTOLIN.", 15},
-    Put{116, 32, "T1.BAX", pictures::kActionReplace, SourceLocation::current()},
-    Put{54, 63, "GRAPE.BAX", pictures::kActionReplace, SourceLocation::current()},
+    Put{116, 32, "T1.BAX", pictures::kActionReplace, {kPageSegment, 0x0034}},
+    Put{54, 63, "GRAPE.BAX", pictures::kActionReplace, {kPageSegment, 0x0035}},
     Text{7, 26, "Your PCPaintbrush .PCX", 15},
     Text{8, 15, "files can be a source of clip art", 15},
     Text{9, 15, "for BASIC.  It is easy,  but the", 15},
     Text{10, 15, "simple steps are rarely published.", 15},
-    Put{390, 84, "LOGO.BAX", pictures::kActionReplace, SourceLocation::current()},
+    Put{390, 84, "LOGO.BAX", pictures::kActionReplace, {kPageSegment, 0x003A}},
     Text{12, 15, "BASIC was not  dedicated forever  to boxes and text.", 15},
     Text{13, 15, "Vanity should be reason enough to want your programs", 15},
-    Put{94, 210, "T2.BAX", pictures::kActionReplace, SourceLocation::current()},
+    Put{94, 210, "T2.BAX", pictures::kActionReplace, {kPageSegment, 0x003D}},
     Text{14, 27, "to look distinctive.  In a more practical", 15},
     Text{15, 27, "sense, illustration is clearly needed to", 15},
     Text{16, 27, "help describe any difficult process.", 15},
@@ -72,9 +72,9 @@ inline constexpr std::array<PageStep, 32> kPageSteps = {{
     Text{25, 13, "For more information on KARTOLIN and", 7},
     Text{26, 13, "graphics loading read KARTOLIN . DOC.", 7},
     Text{28, 30, "Press any key to exit", 6},
-    Put{430, 352, "211.BAX", pictures::kActionReplace, SourceLocation::current()},
-    LateLoad{"OWORD.BAX", SourceLocation::current()},
-    Put{400, 404, "OWORD.BAX", pictures::kActionReplace, SourceLocation::current()},
+    Put{430, 352, "211.BAX", pictures::kActionReplace, {kPageSegment, 0x004B}},
+    LateLoad{"OWORD.BAX", {kPageSegment, 0x004C}},
+    Put{400, 404, "OWORD.BAX", pictures::kActionReplace, {kPageSegment, 0x004D}},
 }};
 // clang-format on
 

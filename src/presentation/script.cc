@@ -4,7 +4,7 @@
 
 namespace kn::presentation {
 
-void LoadPicture(const Script& script, std::string_view file, SourceLocation where) {
+void LoadPicture(const Script& script, std::string_view file, errors::CallSite where) {
   if (script.observer != nullptr) script.observer->OnLoadStart(file);
   script.pictures.SetLoadSegment(pictures::kDataSegment);
   script.pictures.LoadImageFile(file, pictures::SlotFor(file).offset, pictures::kOffsetGiven,

@@ -6,7 +6,7 @@
 
 #include "console/console.h"
 #include "console/console_test_support.h"
-#include "errors/source_location.h"
+#include "errors/runtime_error.h"
 #include "firmware/dos.h"
 #include "support/scratch_dir.h"
 
@@ -42,7 +42,7 @@ TEST(CriticalError, RaisesByCodeForTheCallAndClosesTheFile) {
     Machine machine(pc::MachineConfig{.directory = folder.path()});
     Console console(machine);
     firmware::Dos& dos = machine.dos();
-    SourceLocation where = SourceLocation::current();
+    const errors::CallSite where{0x1000, 0x002B};
     try {
       RunEnd::FileCall call(console.end(), where, "A.BIN");
       firmware::DosResult<uint16_t> opened = dos.Open("A.BIN", firmware::kOpenDenyWrite);
@@ -54,8 +54,7 @@ TEST(CriticalError, RaisesByCodeForTheCallAndClosesTheFile) {
     } catch (const errors::RuntimeError& error) {
       EXPECT_EQ(error.number(), c.number)
           << "code " << int{c.code} << " device " << c.character_device;
-      EXPECT_EQ(error.site().segment, errors::CallSite::Of(where).segment);
-      EXPECT_EQ(error.site().offset, errors::CallSite::Of(where).offset);
+      EXPECT_EQ(error.site(), where);
       EXPECT_EQ(error.file(), "A.BIN");
     }
     EXPECT_EQ(dos.open_files(), 0) << "code " << int{c.code};
@@ -68,7 +67,7 @@ TEST(CriticalError, DuringAnOpenThereIsNothingToClose) {
   Machine machine(pc::MachineConfig{.directory = folder.path()});
   Console console(machine);
   try {
-    RunEnd::FileCall call(console.end(), SourceLocation::current(), "A.BIN");
+    RunEnd::FileCall call(console.end(), errors::CallSite::Here(), "A.BIN");
     machine.dos().InjectCriticalError(firmware::critical::kNotReady);
     machine.dos().Open("A.BIN", firmware::kOpenDenyWrite);
     ADD_FAILURE() << "no error";

@@ -10,7 +10,7 @@
 #include "console/console.h"
 #include "console/console_test_support.h"
 #include "console/run_observer.h"
-#include "errors/source_location.h"
+#include "errors/runtime_error.h"
 
 namespace kn::console {
 namespace {
@@ -36,8 +36,7 @@ class RecordingObserver : public RunObserver {
   std::vector<Reported> reported;
 };
 
-std::string AddressOf(const SourceLocation& where) {
-  errors::CallSite site = errors::CallSite::Of(where);
+std::string AddressOf(errors::CallSite site) {
   char text[10];
   std::snprintf(text, sizeof text, "%04X:%04X", unsigned{site.segment}, unsigned{site.offset});
   return text;
@@ -55,7 +54,7 @@ class ReportTest : public ::testing::Test {
   }
 
   // Raises `number` at `where` and reports it; the exit code.
-  int Report(uint16_t number, SourceLocation where = SourceLocation::current()) {
+  int Report(uint16_t number, errors::CallSite where = errors::CallSite::Here()) {
     return ExitCodeOf([&] {
       try {
         errors::RaiseRuntimeError(number, where);
@@ -72,7 +71,7 @@ class ReportTest : public ::testing::Test {
 };
 
 TEST_F(ReportTest, PrintableNumberWithTwoDigitsBelowTheCursorAndThePrompt) {
-  SourceLocation where = SourceLocation::current();
+  const errors::CallSite where = errors::CallSite::Here();
   EXPECT_EQ(Report(5, where), 255);
   std::string line = "Error 05 occurred in module MIRABOLE at address " + AddressOf(where);
   EXPECT_EQ(Row(machine_, 20), RowWith(55, "Loading ...."));
@@ -87,7 +86,7 @@ TEST_F(ReportTest, PrintableNumberWithTwoDigitsBelowTheCursorAndThePrompt) {
 }
 
 TEST_F(ReportTest, UnprintableNumber) {
-  SourceLocation where = SourceLocation::current();
+  const errors::CallSite where = errors::CallSite::Here();
   EXPECT_EQ(Report(1, where), 255);
   EXPECT_EQ(Row(machine_, 22),
             RowWith(1, "Unprintable error in module MIRABOLE at address " + AddressOf(where)));

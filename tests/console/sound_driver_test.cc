@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "errors/runtime_error.h"
-#include "errors/source_location.h"
 #include "firmware/bios_data_area.h"
 #include "firmware/bios_timer.h"
 #include "hardware/ports.h"
@@ -351,14 +350,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return test.param.name; });
 
 TEST_F(SoundDriverTest, ErrorNamesTheCallerOfBeep) {
-  kn::SourceLocation where = kn::SourceLocation::current();
+  const errors::CallSite where{0x1200, 0x0065};
   try {
     driver_.Beep(20, 1.0f, where);
     FAIL() << "no error";
   } catch (const errors::RuntimeError& e) {
-    errors::CallSite site = errors::CallSite::Of(where);
-    EXPECT_EQ(e.site().segment, site.segment);
-    EXPECT_EQ(e.site().offset, site.offset);
+    EXPECT_EQ(e.site(), where);
   }
 }
 

@@ -22,15 +22,25 @@ TEST(CallSite, NamesTheFileBySegmentAndTheLineByOffset) {
   EXPECT_NE(a.segment & 0x8000, 0) << "a file outside the script";
 }
 
-TEST(RaiseRuntimeError, ThrowsTheNumberWithTheCallersSite) {
-  SourceLocation where = SourceLocation::current();
+// The script's calls give their own addresses; any other caller is named
+// by its source, the line of the call, when it gives none.
+TEST(RaiseRuntimeError, ThrowsTheNumberWithTheSiteGivenOrTheCallersLine) {
+  const CallSite given{0x1100, 0x004C};
   try {
-    RaiseRuntimeError(kFileNotFound, where);
+    RaiseRuntimeError(kFileNotFound, given);
     FAIL() << "returned";
   } catch (const RuntimeError& error) {
     EXPECT_EQ(error.number(), 53);
-    EXPECT_EQ(error.site().offset, where.line());
+    EXPECT_EQ(error.site(), given);
     EXPECT_NE(std::string(error.what()).find("53"), std::string::npos) << error.what();
+  }
+  const SourceLocation before = SourceLocation::current();
+  try {
+    RaiseRuntimeError(kFileNotFound);  // two lines below `before`
+    FAIL() << "returned";
+  } catch (const RuntimeError& error) {
+    EXPECT_EQ(error.site().segment, CallSite::Of(before).segment);
+    EXPECT_EQ(error.site().offset, before.line() + 2);
   }
 }
 

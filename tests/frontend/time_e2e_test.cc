@@ -71,8 +71,8 @@ class TimeE2eTest : public ::testing::Test {
   }
   std::vector<LogEvent> Log() { return ReadLog(dir_ / "run.jsonl"); }
 
-  Timeline Probe() {
-    EXPECT_EQ(Run({}).code, 0);
+  Timeline Probe(const std::vector<std::string>& more = {}) {
+    EXPECT_EQ(Run(more).code, 0);
     const std::vector<LogEvent> log = Log();
     auto tick = [&](const std::string& event, const std::string& with = "", int nth = 0) {
       std::optional<LogEvent> e = Find(log, event, with, nth);
@@ -90,7 +90,7 @@ class TimeE2eTest : public ::testing::Test {
 
 TEST_F(TimeE2eTest, TheWorkTakesThePeriodPcsTime) {
   const Timeline t = Probe();
-  // About a third of a second for the five loads, as much for the page.
+  // About a quarter of a second for the five loads, as much for the page.
   EXPECT_GT(t.loads_end - t.loads_start, 3.0);
   EXPECT_LT(t.loads_end - t.loads_start, 10.0);
   EXPECT_GT(t.page_end - t.page_start, 3.0);
@@ -113,7 +113,12 @@ TEST_F(TimeE2eTest, KeysTypedWhileTheProgramWorks) {
   const std::string loading = std::to_string(TickBetween(t.loads_start, t.loads_end));
   const std::string first_half = std::to_string(TickBetween(t.page_start, t.flush));
   const std::string second_half = std::to_string(TickBetween(t.flush, t.late_load_start));
-  const std::string late_load = std::to_string(TickBetween(t.late_load_start, t.late_load_end));
+  // The late load takes less than a tick on the period PC, too short for a
+  // whole tick to fall inside it for sure; on one four times slower it
+  // takes more than a tick.
+  const std::vector<std::string> slow = {"--speed", "0.25"};
+  const Timeline s = Probe(slow);
+  const std::string late_load = std::to_string(TickBetween(s.late_load_start, s.late_load_end));
   struct Case {
     std::string name;
     std::string keys;
@@ -121,6 +126,7 @@ TEST_F(TimeE2eTest, KeysTypedWhileTheProgramWorks) {
     bool page;                     // the page's mode was set
     std::optional<int> discarded;  // by the key flush
     int key_waits;
+    std::vector<std::string> pace = {};
   };
   const Case cases[] = {
       // Esc while the pictures load does not end the gate's pause; Space does,
@@ -133,14 +139,16 @@ TEST_F(TimeE2eTest, KeysTypedWhileTheProgramWorks) {
       {"KeyInThePagesFirstHalfAndNoMore", "Space,@" + first_half + ":A", 3, true, 1, 2},
       // A key after the flush stays waiting and starts the animation at once.
       {"KeyInThePagesSecondHalf", "Space,@" + second_half + ":A", 0, true, 0, 2},
-      {"KeyWhileTheLatePictureLoads", "Space,@" + late_load + ":A", 0, true, 0, 2},
+      {"KeyWhileTheLatePictureLoads", "Space,@" + late_load + ":A", 0, true, 0, 2, slow},
       // Shift alone during the loads puts nothing in the buffer: the gate
       // waits for the next key, which passes it.
       {"ShiftWhileLoading", "@" + loading + ":LShift,Space,Space", 0, true, 0, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name + ": " + c.keys);
-    testing::ProgramResult result = Run({"--keys", c.keys});
+    std::vector<std::string> options = {"--keys", c.keys};
+    options.insert(options.end(), c.pace.begin(), c.pace.end());
+    testing::ProgramResult result = Run(options);
     EXPECT_EQ(result.code, c.code) << result.err;
     const std::vector<LogEvent> log = Log();
     EXPECT_EQ(Find(log, "mode", R"("mode":12)").has_value(), c.page);
@@ -153,7 +161,7 @@ TEST_F(TimeE2eTest, KeysTypedWhileTheProgramWorks) {
     }
     EXPECT_EQ(Count(log, "key-wait"), c.key_waits);
     // The gate waits for a key pressed after the loads, whatever was typed during them.
-    EXPECT_GT(Find(log, "key-wait")->tick, t.loads_end);
+    EXPECT_GT(Find(log, "key-wait")->tick, c.pace.empty() ? t.loads_end : s.loads_end);
   }
 }
 
@@ -283,7 +291,8 @@ TEST_F(TimeE2eTest, RecordedKeysPlayTheSameRunAgain) {
                              "@7.03125:-LShift,@45.00001:Enter"});
   ASSERT_EQ(Run(first).code, 0) << "the first run";
   const std::string keys = test::ReadText(dir_ / "keys.txt");
-  EXPECT_EQ(keys.substr(0, 50), "@1.5:+LShift,@2.25:+X,@3.75:+X,@4.5:+X,@4.75:-X,@5") << keys;
+  // The gate's key goes in at the title's wait, 4.21 ticks in, among them.
+  EXPECT_EQ(keys.substr(0, 50), "@1.5:+LShift,@2.25:+X,@3.75:+X,@4.21011:Space,@4.5") << keys;
   // Enter, due while the timer's interrupt at tick 45 is handled, is typed
   // at the wait after it, and written down then.
   EXPECT_TRUE(std::regex_search(keys, std::regex(",@7\\.03125:-LShift,@45\\.000[0-9]*:Enter\n$")))

@@ -32,6 +32,11 @@ TEST_P(ClockSpeedTest, WorkTakesItsTimeAtTheSpeed) {
   EXPECT_EQ(pieces.now(), c.clocks);
   pieces.Settle();
   EXPECT_EQ(pieces.now(), c.clocks);
+  // The cost itself, in the reference PC's cycles, whatever the speed.
+  EXPECT_EQ(whole.spent(), c.cycles);
+  EXPECT_EQ(pieces.spent(), c.cycles);
+  pieces.JumpTo(pieces.now() + 1'000);
+  EXPECT_EQ(pieces.spent(), c.cycles) << "a wait costs no work";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -9,7 +9,7 @@
 
 #include "console/console.h"
 #include "console/console_test_support.h"
-#include "errors/source_location.h"
+#include "errors/runtime_error.h"
 #include "pictures/picture_array.h"
 #include "pictures/picture_loader.h"
 #include "support/bsave.h"
@@ -242,12 +242,12 @@ TEST_F(LoadImageFileTest, OffsetMustBeMarkedAsGiven) {
 }
 
 TEST_F(LoadImageFileTest, ErrorNamesTheCallersSite) {
-  SourceLocation where = SourceLocation::current();
+  const errors::CallSite where{0x1000, 0x0029};
   try {
     loader_.LoadImageFile("MISSING.BAX", kT1Array.offset, kOffsetGiven, where);
     FAIL() << "loaded";
   } catch (const errors::RuntimeError& error) {
-    EXPECT_EQ(error.site().offset, where.line());
+    EXPECT_EQ(error.site(), where);
   }
 }
 

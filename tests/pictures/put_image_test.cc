@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "errors/runtime_error.h"
-#include "errors/source_location.h"
 #include "planar/draw_line.h"
 #include "planar/graphics_text.h"
 #include "planar/kit_test_support.h"
@@ -288,13 +287,12 @@ TEST_F(PutImageTest, RefusesAnActionOutsideTheFive) {
 
 TEST_F(PutImageTest, ReportsTheCallersPlace) {
   WriteRecord(machine_, kTestArray, 8, 8);
-  const kn::SourceLocation here = kn::SourceLocation::current();
+  const errors::CallSite here{0x1100, 0x0035};
   try {
     PutImage(machine_, kPage, -1, 0, kTestArray, kActionReplace, here);
     FAIL() << "no error";
   } catch (const errors::RuntimeError& error) {
-    EXPECT_EQ(error.site().segment, errors::CallSite::Of(here).segment);
-    EXPECT_EQ(error.site().offset, errors::CallSite::Of(here).offset);
+    EXPECT_EQ(error.site(), here);
   }
 }
 
