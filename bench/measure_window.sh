@@ -510,6 +510,8 @@ compare_with_dosbox() {
   title_rounds "$kRunningServerRounds" running || return 1
   local ours_running dosbox_running
   ours_running=$(median "${ours_titles[@]}") dosbox_running=$(median "${dosbox_titles[@]}")
+  local ours_running_range dosbox_running_range
+  ours_running_range=$(range "${ours_titles[@]}") dosbox_running_range=$(range "${dosbox_titles[@]}")
   echo "  the same on an X server already running, $kRunningServerRounds alternating rounds: ours $ours_running ($(range "${ours_titles[@]}")), DOSBox $dosbox_running ($(range "${dosbox_titles[@]}"))"
 
   local new_ratio running_ratio
@@ -531,7 +533,8 @@ compare_with_dosbox() {
   printf '    %-58s %17s %26s %9s\n' "process start to the title, new X server each run, ms" \
     "$ours_new ($ours_new_range)" "$dosbox_new ($dosbox_new_range)" "$new_ratio"
   printf '    %-58s %17s %26s %9s\n' "the same on an X server already running, ms" \
-    "$ours_running" "$dosbox_running" "$running_ratio"
+    "$ours_running ($ours_running_range)" "$dosbox_running ($dosbox_running_range)" \
+    "$running_ratio"
   echo "  the start's targets:"
   printf '    %-44s %16s   target %-9s %s\n' "title, new X server each run (median)" "$ours_new ms" \
     "$kTitleNewServerLimitMs ms" "$(verdict "$ours_new" "$kTitleNewServerLimitMs")"
