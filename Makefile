@@ -7,8 +7,9 @@
 # built with the tests.
 BUILD_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev libgif-dev libcli11-dev \
                   libgtest-dev libgmock-dev libweston-10-dev
-TEST_PACKAGES  := xvfb xauth xdotool imagemagick dosbox nasm clang-format \
-                  dpkg-dev file man-db groff-base desktop-file-utils bash-completion weston
+TEST_PACKAGES  := xvfb xauth xdotool imagemagick dosbox nasm clang-format strace \
+                  dpkg-dev file man-db groff-base desktop-file-utils bash-completion zsh fish \
+                  lintian appstream librsvg2-bin debootstrap weston
 FUZZ_PACKAGES  := clang libclang-rt-dev
 DEB_PACKAGES   := dpkg-dev file
 LINT_PACKAGES  := clang clang-tidy libbenchmark-dev
@@ -47,9 +48,13 @@ $(BUILD)/CMakeCache.txt:
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The presentation in a window, from the folder where the build laid the pictures.
-run: build
-	cd $(BUILD)/bin && ./kartolin-notes $(ARGS)
+# The presentation in a window: only the two programs and the pictures are
+# built (no test), and the program runs in the folder make was started from,
+# where its captures land, with --dir on the pictures the build laid out.
+RUN_TARGETS := kartolin-notes kartolin kn_pictures_bax
+run: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target $(RUN_TARGETS)
+	"$(abspath $(BUILD))/bin/kartolin-notes" --dir "$(abspath $(BUILD))/bin" $(ARGS)
 
 # Installs into PREFIX (under DESTDIR when given); uninstall removes what the
 # last install wrote (the build folder's install_manifest.txt), under the
@@ -62,9 +67,13 @@ uninstall:
 	MAKEFLAGS= DESTDIR="$(DESTDIR_ABS)" cmake --build $(BUILD) --target uninstall
 
 # The Debian package of the same files, prefix /usr, into $(BUILD)/packages
-# (the package preset `deb`, for a tree in any folder).
+# (the package preset `deb`, for a tree in any folder). Its maintainer is
+# MAINTAINER="Name <address>", or as Debian's tools take it from DEBFULLNAME
+# and DEBEMAIL, or the project's own.
+MAINTAINER ?= $(if $(DEBEMAIL),$(DEBFULLNAME) <$(DEBEMAIL)>)
 deb: build
 	@scripts/deps.sh $(DEB_PACKAGES)
+	$(if $(MAINTAINER),cmake -DKN_PACKAGE_MAINTAINER="$(MAINTAINER)" $(BUILD))
 	cd $(BUILD) && cpack -G DEB
 
 # Everything CI runs: the format check, the tests, the web page in a browser,
@@ -138,7 +147,7 @@ lint: deps
 	cmake --preset lint -B $(LINT_BUILD) $(CMAKE_FLAGS)
 	scripts/lint.sh $(LINT_BUILD) $(JOBS)
 
-SOURCES = find src tests tools bench fuzz \( -name '*.h' -o -name '*.cc' \) -print0
+SOURCES = find src tests tools bench fuzz packaging \( -name '*.h' -o -name '*.cc' \) -print0
 
 format:
 	@scripts/deps.sh clang-format

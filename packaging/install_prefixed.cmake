@@ -5,7 +5,8 @@
 # Set by the caller: KN_SOURCE_DIR, KN_WORK_DIR, KN_VERSION, the man page's
 # key names KN_KEY_NAMES_FILE (written by the build), and the destinations
 # KN_BIN_DESTINATION, KN_PICTURE_DESTINATION, KN_APPLICATIONS_DESTINATION,
-# KN_MAN_DESTINATION (relative to the prefix, or absolute).
+# KN_MAN_DESTINATION, KN_DATA_DESTINATION (relative to the prefix, or
+# absolute).
 
 function(KnAbsolute destination out_var)
   if(IS_ABSOLUTE "${destination}")
@@ -73,3 +74,15 @@ KnAbsolute("${KN_APPLICATIONS_DESTINATION}" applications_dir)
 KnAbsolute("${KN_MAN_DESTINATION}" man_dir)
 file(INSTALL DESTINATION "${applications_dir}" TYPE FILE FILES "${work}/kartolin-notes.desktop")
 file(INSTALL DESTINATION "${man_dir}" TYPE FILE FILES "${work}/kartolin-notes.1" "${work}/kartolin.1")
+
+# zsh completion: for the system's own prefix where Debian's zsh looks for
+# its packages' completion, elsewhere in the folder zsh looks in under any
+# prefix (/usr/local's is on Debian's zsh path too).
+KnAbsolute("${KN_DATA_DESTINATION}" data_dir)
+if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+  set(zsh_dir "${data_dir}/zsh/vendor-completions")
+else()
+  set(zsh_dir "${data_dir}/zsh/site-functions")
+endif()
+file(INSTALL DESTINATION "${zsh_dir}" TYPE FILE
+     FILES "${KN_SOURCE_DIR}/completion/_kartolin-notes" "${KN_SOURCE_DIR}/completion/_kartolin")

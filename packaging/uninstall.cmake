@@ -1,9 +1,11 @@
 # make uninstall: removes every file the last install listed in its
-# manifest, then the program's own folders (named OWN_FOLDER) left empty.
-# Shared folders such as bin/ or share/man/man1/ stay. The manifest names
-# the files without DESTDIR: give the DESTDIR the install was given.
+# manifest, then the folders the installs made (FOLDERS, the note
+# record_folders.cmake keeps) once they are empty, deepest first. Folders
+# that were there before, such as bin/ or share/man/man1/, stay. The
+# manifest names the files without DESTDIR: give the DESTDIR the install
+# was given.
 #
-#   cmake -DMANIFEST=.../install_manifest.txt -DOWN_FOLDER=kartolin-notes -P uninstall.cmake
+#   cmake -DMANIFEST=.../install_manifest.txt -DFOLDERS=.../install_folders.txt -P uninstall.cmake
 
 if(NOT EXISTS "${MANIFEST}")
   message(FATAL_ERROR "nothing to uninstall: ${MANIFEST} does not exist (make install writes it)")
@@ -17,7 +19,6 @@ endforeach()
 set(removed 0)
 set(missing 0)
 set(failed "")
-set(folders "")
 foreach(file IN LISTS files)
   if(NOT EXISTS "${file}" AND NOT IS_SYMLINK "${file}")
     math(EXPR missing "${missing} + 1")
@@ -28,19 +29,37 @@ foreach(file IN LISTS files)
     list(APPEND failed "${file}")
   else()
     math(EXPR removed "${removed} + 1")
-    get_filename_component(folder "${file}" DIRECTORY)
-    list(APPEND folders "${folder}")
   endif()
 endforeach()
 
-list(REMOVE_DUPLICATES folders)
-foreach(folder IN LISTS folders)
-  get_filename_component(name "${folder}" NAME)
-  if(name STREQUAL OWN_FOLDER)
-    # rmdir removes a folder only when it is empty.
-    execute_process(COMMAND rmdir -- "${folder}" OUTPUT_QUIET ERROR_QUIET)
+set(made "")
+set(noted_for "")
+if(EXISTS "${FOLDERS}")
+  file(STRINGS "${FOLDERS}" made)
+  # Its first line: the DESTDIR of the installs it notes.
+  list(POP_FRONT made noted_for)
+endif()
+# Deepest first: a folder comes after every folder inside it.
+list(SORT made ORDER DESCENDING)
+set(left "")
+foreach(folder IN LISTS made)
+  # rmdir removes a folder only when it is empty.
+  execute_process(COMMAND rmdir -- "$ENV{DESTDIR}${folder}" RESULT_VARIABLE kept
+                  OUTPUT_QUIET ERROR_QUIET)
+  if(kept AND IS_DIRECTORY "$ENV{DESTDIR}${folder}")
+    list(APPEND left "${folder}")
   endif()
 endforeach()
+# What is not empty yet stays noted for the next uninstall.
+if(EXISTS "${FOLDERS}")
+  if(left)
+    list(PREPEND left "${noted_for}")
+    list(JOIN left "\n" text)
+    file(WRITE "${FOLDERS}" "${text}\n")
+  else()
+    file(REMOVE "${FOLDERS}")
+  endif()
+endif()
 
 message(STATUS "Removed ${removed} installed files (${missing} were already gone)")
 if(failed)

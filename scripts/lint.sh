@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# clang-tidy over every C++ source of the project (src, tests, bench, fuzz),
-# JOBS at a time, with the checks of .clang-tidy and the compile database of
+# clang-tidy over every C++ source of the project (src, tests, bench, fuzz,
+# packaging), JOBS at a time, with the checks of .clang-tidy and the compile database of
 # BUILD_DIR (a tree configured with the `lint` preset). Any finding fails,
 # once every file has been checked; so does a source the database does not
 # know, which would go unchecked. The web page's sources build only with
@@ -20,7 +20,7 @@ if [[ ! -f "$database" ]]; then
   exit 2
 fi
 
-mapfile -t sources < <(find src tests bench fuzz -path src/frontend/web -prune -o -name '*.cc' -print | sort)
+mapfile -t sources < <(find src tests bench fuzz packaging -path src/frontend/web -prune -o -name '*.cc' -print | sort)
 unknown=0
 for source in "${sources[@]}"; do
   if ! grep -qF "\"file\": \"$PWD/$source\"" "$database"; then

@@ -30,7 +30,7 @@ _kartolin_notes() {
       _filedir -d
       return
       ;;
-    --log | --wav | --gif | --record-keys)
+    --log | --wav | --gif | --record-keys | --config)
       _filedir
       return
       ;;
@@ -50,15 +50,15 @@ _kartolin_notes() {
       _kartolin_notes_keys "$1"
       return
       ;;
-    --linger | --start-tick | -h | --help | --version | --list-keys)
+    --linger | --start-tick | -h | --help | --version | --list-keys | --print-config)
       return
       ;;
   esac
   $split && return
 
-  COMPREPLY=($(compgen -W '-h --help --version --headless --keys --list-keys
-    --linger --shots --log --start-tick --speed --wav --gif --record-keys --dir --scale --scaling
-    --fullscreen --mute --capture-dir' -- "$cur"))
+  COMPREPLY=($(compgen -W '-h --help --version --list-keys --config --print-config
+    --keys --speed --start-tick --dir --scale --scaling --fullscreen --mute --capture-dir
+    --headless --linger --shots --log --wav --gif --record-keys' -- "$cur"))
 } &&
   complete -F _kartolin_notes kartolin-notes
 

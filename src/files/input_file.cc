@@ -9,6 +9,7 @@
 #include <string>
 
 #include "files/file_error.h"
+#include "files/printable.h"
 #include "files/system_reason.h"
 
 namespace kn::files {
@@ -16,7 +17,7 @@ namespace {
 
 [[noreturn]] void Fail(FileProblem problem, const std::filesystem::path& path,
                        std::string_view why) {
-  throw FileError(problem, "cannot read " + path.string() + ": " + std::string(why));
+  throw FileError(problem, "cannot read " + Printable(path) + ": " + std::string(why));
 }
 
 [[noreturn]] void NotAFile(const std::filesystem::path& path, mode_t mode) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "files/file_error.h"
+#include "files/printable.h"
 #include "files/system_reason.h"
 #include "files/temporaries.h"
 
@@ -29,7 +30,7 @@ inline constexpr std::string_view kTemporaryEnd = ".tmp";
 inline constexpr size_t kRandomChars = 6;
 
 [[noreturn]] void FailOpen(FileProblem problem, const fs::path& path, std::string_view why) {
-  throw FileError(problem, "cannot write " + path.string() + ": " + std::string(why));
+  throw FileError(problem, "cannot write " + Printable(path) + ": " + std::string(why));
 }
 
 // The name a chain of symbolic links ends in: the file to replace, or the
@@ -50,8 +51,8 @@ fs::path FollowLinks(const fs::path& path) {
 }
 
 // The longest file name the folder takes.
-size_t NameMax(const fs::path& folder) {
-  const long max = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+size_t NameMax(int folder) {
+  const long max = ::fpathconf(folder, _PC_NAME_MAX);
   return max > 0 ? static_cast<size_t>(max) : NAME_MAX;
 }
 
@@ -145,20 +146,26 @@ OutputFile::~OutputFile() {
 }
 
 void OutputFile::OpenTemporaryBeside(const fs::path& target, const struct stat* existing) {
+  // The temporary is made, renamed and removed relative to its folder, so
+  // that a path as long as the system takes works although the
+  // temporary's own path would be longer.
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  const size_t name_max = NameMax(folder);
+  folder_ = UniqueFd(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!folder_.valid()) FailOpen(ProblemOf(errno), path_, Reason(errno));
+  name_ = target.filename().string();
+  const size_t name_max = NameMax(folder_.get());
   std::random_device seed;
   std::mt19937 random(seed());
   // Private until it has the mode of the file it replaces; a new file gets
   // the usual 0666 less the umask.
   const mode_t mode = existing != nullptr ? 0600 : 0666;
   for (int i = 0; i < kTemporaryTries; ++i) {
-    const fs::path temporary = folder / TemporaryName(target.filename().string(), name_max, random);
-    fd_ = UniqueFd(
-        ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+    const std::string temporary = TemporaryName(name_, name_max, random);
+    fd_ = UniqueFd(::openat(folder_.get(), temporary.c_str(),
+                            O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
     if (fd_.valid()) {
-      temporary_ = temporary.string();
-      ListTemporary(temporary_.c_str());
+      temporary_ = temporary;
+      ListTemporary(folder_.get(), temporary_.c_str());
       break;
     }
     if (errno != EEXIST) FailOpen(ProblemOf(errno), path_, Reason(errno));
@@ -169,8 +176,11 @@ void OutputFile::OpenTemporaryBeside(const fs::path& target, const struct stat* 
   // mode then restores. Where the owner may not be set, perhaps the group
   // may; otherwise the file becomes this user's.
   if (existing->st_uid != ::geteuid() || existing->st_gid != ::getegid()) {
-    if (::fchown(fd_.get(), existing->st_uid, existing->st_gid) != 0) {
-      (void)::fchown(fd_.get(), static_cast<uid_t>(-1), existing->st_gid);
+    // (A result tested, as the checked functions want, even where nothing
+    // is left to do when it fails.)
+    if (::fchown(fd_.get(), existing->st_uid, existing->st_gid) != 0 &&
+        ::fchown(fd_.get(), static_cast<uid_t>(-1), existing->st_gid) != 0) {
+      // The file stays this user's.
     }
   }
   (void)::fchmod(fd_.get(), existing->st_mode & 07777);
@@ -223,7 +233,9 @@ void OutputFile::Commit() {
   switch (way_) {
     case Way::kReplace:
       if (!fd_.Close()) FailWrite(errno);
-      if (::rename(temporary_.c_str(), target_.c_str()) != 0) FailWrite(errno);
+      if (::renameat(folder_.get(), temporary_.c_str(), folder_.get(), name_.c_str()) != 0) {
+        FailWrite(errno);
+      }
       ForgetTemporary();
       break;
     case Way::kCopyIn:
@@ -241,8 +253,9 @@ void OutputFile::Commit() {
 // the new bytes. Should that fail, the target is damaged and the temporary
 // is the only complete copy: it stays, and the message names it.
 void OutputFile::CopyIntoTarget() {
-  const std::string keep = " (the complete output is in " + temporary_ + ")";
-  UniqueFd target(::open(target_.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC));
+  const std::string keep = " (the complete output is in " + Printable(temporary_name()) + ")";
+  UniqueFd target(
+      ::openat(folder_.get(), name_.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC));
   if (!target.valid()) FailWrite(errno);  // nothing changed yet
   if (::lseek(fd_.get(), 0, SEEK_SET) != 0) FailWrite(errno);
   const auto fail_keeping_temporary = [&](int error) {
@@ -260,13 +273,13 @@ void OutputFile::CopyIntoTarget() {
   }
   if (!target.Close()) fail_keeping_temporary(errno);
   fd_.Reset();
-  ::unlink(temporary_.c_str());
+  ::unlinkat(folder_.get(), temporary_.c_str(), 0);
   ForgetTemporary();
 }
 
 void OutputFile::FailWrite(int error_number, std::string_view also) {
   const std::string message =
-      "cannot write " + path_.string() + ": " + Reason(error_number) + std::string(also);
+      "cannot write " + Printable(path_) + ": " + Reason(error_number) + std::string(also);
   Abandon();
   throw FileError(FileProblem::kWrite, message);
 }
@@ -276,13 +289,19 @@ void OutputFile::Abandon() noexcept {
   done_ = true;
   buffer_.clear();
   fd_.Reset();
-  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  if (!temporary_.empty()) ::unlinkat(folder_.get(), temporary_.c_str(), 0);
   ForgetTemporary();
 }
 
 void OutputFile::ForgetTemporary() noexcept {
   if (!temporary_.empty()) UnlistTemporary(temporary_.c_str());
   temporary_.clear();
+}
+
+fs::path OutputFile::temporary_name() const {
+  if (temporary_.empty()) return {};
+  const fs::path folder = target_.has_parent_path() ? target_.parent_path() : fs::path(".");
+  return folder / temporary_;
 }
 
 OutputFile::Way WriteWholeFile(const fs::path& path, std::span<const uint8_t> bytes) {

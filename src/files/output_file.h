@@ -68,9 +68,10 @@ class OutputFile {
 
   const std::filesystem::path& path() const { return path_; }
   Way way() const { return way_; }
-  // The temporary being written ("" when none). While there is one it is
-  // also listed for a signal handler (files/temporaries.h).
-  const char* temporary_name() const { return temporary_.c_str(); }
+  // The temporary being written, beside the target (empty when none).
+  // While there is one it is also listed for a signal handler
+  // (files/temporaries.h).
+  std::filesystem::path temporary_name() const;
 
  private:
   void OpenTemporaryBeside(const std::filesystem::path& target, const struct stat* existing);
@@ -84,7 +85,9 @@ class OutputFile {
 
   std::filesystem::path path_;    // as given
   std::filesystem::path target_;  // the name the links end in
-  std::string temporary_;
+  UniqueFd folder_;               // the target's folder, while there is a temporary in it
+  std::string name_;              // the target's name in it
+  std::string temporary_;         // the temporary's name in it
   Way way_ = Way::kReplace;
   UniqueFd fd_;
   std::vector<uint8_t> buffer_;

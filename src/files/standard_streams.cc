@@ -30,6 +30,9 @@ void CloseStandardOutput() {
   std::cout.flush();
   bool failed = std::cout.bad() || std::ferror(stdout) != 0;
   int error = failed ? errno : 0;
+  // A write that failed before, while a text larger than the buffer was
+  // written, left no reason; a descriptor that takes no writes still says.
+  if (failed && error == 0 && ::write(STDOUT_FILENO, "", 0) < 0) error = errno;
   errno = 0;
   if (std::fclose(stdout) != 0) {
     // A closed descriptor that nothing was written to is no loss.

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "files/output_file.h"
+#include "frontend/picture_folder.h"
 #include "frontend/run/messages.h"
 #include "frontend/run/output_error.h"
 #include "frontend/shots.h"
@@ -50,6 +51,10 @@ void RemoveQuietly(const std::filesystem::path& path) {
 
 std::filesystem::path ReserveCaptureName(const std::filesystem::path& directory,
                                          std::string_view extension) {
+  // The desktop's folder for them is made with the first capture.
+  std::error_code made;
+  std::filesystem::create_directories(directory, made);
+  if (made) throw OutputError("cannot make " + directory.string() + ": " + made.message());
   for (int i = 1; i <= kMaxCaptures; ++i) {
     char number[8];
     std::snprintf(number, sizeof number, "%03d", i);
@@ -69,6 +74,11 @@ std::filesystem::path ReserveCaptureName(const std::filesystem::path& directory,
   throw OutputError("no free name in " + directory.string() + ": " + kCapturePrefix + "001." +
                     std::string(extension) + " to -" + std::to_string(kMaxCaptures) + "." +
                     std::string(extension) + " exist");
+}
+
+Captures::Captures(const std::filesystem::path& directory) {
+  // Every message names the capture by its full path.
+  directory_ = FullFolderPath(directory);
 }
 
 Captures::~Captures() {

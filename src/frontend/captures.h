@@ -3,7 +3,8 @@
 // moment it is started to the moment it is stopped (or the run ends). Files
 // go into the capture folder as kartolin-notes-001.png, -002.png, ...,
 // kartolin-notes-001.wav, ...: the first number free for the kind, the name
-// taken the moment the capture starts, so no file is ever replaced.
+// taken the moment the capture starts, so no file is ever replaced. The
+// folder is made with the first capture when it is missing.
 //
 // A capture that cannot be written is given up, with a message; the run
 // goes on. Every message is for the person, on standard error.
@@ -25,13 +26,14 @@ inline constexpr char kCapturePrefix[] = "kartolin-notes-";
 inline constexpr int kMaxCaptures = 999;
 
 // Takes the first free name DIR/kartolin-notes-NNN.EXTENSION by creating it
-// empty; throws OutputError when none is free or the folder takes none.
+// empty, DIR too when missing; throws OutputError when none is free or the
+// folder takes none.
 std::filesystem::path ReserveCaptureName(const std::filesystem::path& directory,
                                          std::string_view extension);
 
 class Captures : public RunListener {
  public:
-  explicit Captures(std::filesystem::path directory) : directory_(std::move(directory)) {}
+  explicit Captures(const std::filesystem::path& directory);
   ~Captures() override;
   Captures(const Captures&) = delete;
   Captures& operator=(const Captures&) = delete;

@@ -11,33 +11,13 @@
 #include "errors/runtime_error.h"
 #include "files/system_reason.h"
 #include "firmware/dos_name.h"
+#include "frontend/picture_folder.h"
 #include "frontend/run/messages.h"
 
 namespace kn::frontend {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Where a build lays the pictures (beside the program) and where an
-// install puts them (PREFIX/share/kartolin-notes beside PREFIX/bin), as
-// seen from the program.
-inline constexpr std::string_view kInstalledPictures = "../share/kartolin-notes";
-
-std::optional<fs::path> ProgramFolder() {
-  std::error_code ec;
-  fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return std::nullopt;
-  return self.parent_path();
-}
-
-fs::path Absolute(const fs::path& path) {
-  std::error_code ec;
-  fs::path absolute = fs::absolute(path, ec);
-  if (ec) return path;
-  absolute = absolute.lexically_normal();
-  // "dir/" as "dir"
-  return absolute.has_filename() || !absolute.has_parent_path() ? absolute : absolute.parent_path();
-}
 
 // A folder other than `searched` that holds a regular file of that name.
 std::optional<fs::path> FolderWithPicture(std::string_view file, const fs::path& searched) {
@@ -81,7 +61,7 @@ std::string RuntimeErrorLine(uint16_t number, std::string_view file, const fs::p
   std::string line = "run-time error " + std::to_string(number);
   std::string_view meaning = errors::ErrorMeaning(number);
   if (!meaning.empty()) line += " (" + std::string(meaning) + ")";
-  const fs::path searched = Absolute(directory);
+  const fs::path searched = FullFolderPath(directory);
   if (file.empty()) {
     // The script's own calls are right; the one such error a run can meet
     // is a picture larger than its place on the page.

@@ -14,6 +14,12 @@ int ModeNumber(hardware::DisplayMode mode) {
 
 }  // namespace
 
+EventLog::EventLog(const std::filesystem::path& path, const PictureFolder& pictures) : out_(path) {
+  Add(0, Start(0, "pictures")
+             .String("folder", FullFolderPath(pictures.path).string())
+             .String("why", PictureFolderWhyName(pictures.why)));
+}
+
 JsonLine EventLog::Start(hardware::MachineTime time, std::string_view event) {
   JsonLine line;
   line.RawNumber("tick", FormatTicks(time)).String("event", event);

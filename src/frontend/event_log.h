@@ -1,7 +1,9 @@
 // --log FILE: the run's events as JSON lines, ordered by machine time. Each
 // line has "tick" (machine time since the start in BIOS ticks of 65,536
-// clocks) and "event": mode, key-wait, key, load-start and load-end (with
-// the "file"), key-flush (with the keys "discarded"), tone, error or exit.
+// clocks) and "event": pictures (the "folder" the pictures are read from
+// and "why" there, first), mode, key-wait, key, load-start and load-end
+// (with the "file"), key-flush (with the keys "discarded"), tone, error or
+// exit.
 #pragma once
 
 #include <filesystem>
@@ -10,14 +12,16 @@
 
 #include "files/output_file.h"
 #include "frontend/json_line.h"
+#include "frontend/picture_folder.h"
 #include "frontend/run/run_listener.h"
 
 namespace kn::frontend {
 
 class EventLog : public RunListener {
  public:
-  // Opens the file as the run starts; throws files::FileError.
-  explicit EventLog(const std::filesystem::path& path) : out_(path) {}
+  // Opens the file as the run starts; throws files::FileError. The
+  // pictures are read from `pictures`.
+  EventLog(const std::filesystem::path& path, const PictureFolder& pictures);
 
   void OnIdle(const pc::Machine& machine) override { CheckMode(machine); }
   void OnWork(const pc::Machine& machine) override { CheckMode(machine); }

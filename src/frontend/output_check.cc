@@ -3,9 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -13,6 +10,7 @@
 
 #include "files/file_error.h"
 #include "files/output_file.h"
+#include "files/printable.h"
 #include "files/system_reason.h"
 #include "frontend/shots.h"
 
@@ -20,6 +18,10 @@ namespace kn::frontend {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The name of the file a probe of a folder would make; its temporary is
+// what is made, and removed (files::OutputFile).
+inline constexpr char kProbeName[] = "kartolin-notes-write-test";
 
 [[noreturn]] void Fail(std::string_view option, const fs::path& path, const std::string& why) {
   throw OptionsError(std::string(option) + ": cannot write " + path.string() + ": " + why);
@@ -105,11 +107,10 @@ void CheckDirectory(std::string_view option, const fs::path& path) {
   fs::create_directories(path, ec);
   if (ec) Fail(option, path, ec.message());
   if (!fs::is_directory(path, ec)) Fail(option, path, "it is not a directory");
-  fs::path probe = path / (".kartolin-notes-write-test-" + std::to_string(getpid()));
-  std::FILE* file = std::fopen(probe.c_str(), "wbx");
-  if (file == nullptr) Fail(option, path, std::strerror(errno));
-  std::fclose(file);
-  fs::remove(probe, ec);
+  // A file made in it as the run makes its files, and removed again.
+  if (std::optional<std::string> reason = WhyNotWritable(path / kProbeName)) {
+    Fail(option, path, *reason);
+  }
 }
 
 }  // namespace
@@ -123,7 +124,7 @@ std::optional<std::string> WhyNotWritable(const fs::path& path) {
     output.Abandon();
   } catch (const files::FileError& e) {
     std::string_view message = e.what();
-    const std::string said = "cannot write " + path.string() + ": ";
+    const std::string said = "cannot write " + files::Printable(path) + ": ";
     if (message.starts_with(said)) message.remove_prefix(said.size());
     return std::string(message);
   }

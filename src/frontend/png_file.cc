@@ -10,7 +10,9 @@
 #include <string>
 
 #include "files/file_error.h"
+#include "files/out_of_memory.h"
 #include "files/output_file.h"
+#include "files/png_allocation.h"
 #include "frontend/run/output_error.h"
 
 namespace kn::frontend {
@@ -19,10 +21,12 @@ namespace {
 inline constexpr int kPaletteBits = 4;
 inline constexpr int kPixelsPerByte = 8 / kPaletteBits;
 
-// What libpng's callbacks need: where the bytes go, and its last error.
+// What libpng's callbacks need: where the bytes go, its last error, and
+// whether that was memory running out.
 struct Encoding {
   std::vector<uint8_t>* out;
   char error[128];
+  bool out_of_memory = false;
 };
 
 void OnError(png_structp png, png_const_charp message) {
@@ -38,6 +42,7 @@ void OnWrite(png_structp png, png_bytep data, size_t length) {
   try {
     encoding->out->insert(encoding->out->end(), data, data + length);
   } catch (const std::bad_alloc&) {
+    encoding->out_of_memory = true;
     png_error(png, "out of memory");
   }
 }
@@ -101,15 +106,20 @@ std::vector<uint8_t> EncodePng(const PalettePicture& picture, int level) {
   std::vector<uint8_t> out;
   std::vector<uint8_t> row((static_cast<size_t>(picture.width) + 1) / kPixelsPerByte);
   Encoding encoding{&out, ""};
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &encoding, OnError, OnWarning);
-  if (png == nullptr) throw std::bad_alloc();
+  png_structp png =
+      png_create_write_struct_2(PNG_LIBPNG_VER_STRING, &encoding, OnError, OnWarning,
+                                &encoding.out_of_memory, files::PngAllocate, files::PngFree);
+  if (png == nullptr) files::ThrowOutOfMemory();
   png_infop info = png_create_info_struct(png);
+  // libpng's only reason to give no info struct is memory.
+  if (info == nullptr) encoding.out_of_memory = true;
   bool ok = info != nullptr;
   if (ok) {
     png_set_write_fn(png, &encoding, OnWrite, OnFlush);
     ok = EncodeInto(png, info, picture, level, row.data());
   }
   png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
+  if (encoding.out_of_memory) files::ThrowOutOfMemory();
   if (!ok) throw OutputError(std::string("cannot encode a PNG: ") + encoding.error);
   return out;
 }

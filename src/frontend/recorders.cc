@@ -36,7 +36,10 @@ std::unique_ptr<RunListeners> MakeRecorders(const Options& options) {
   recorders->Add(std::make_unique<RuntimeErrorNotice>(options.directory));
   // The log first: it sees a mode change before the others act on the same idle.
   if (const auto& log = options.log_file) {
-    Add(*recorders, "--log", [&] { return std::make_unique<EventLog>(*log); });
+    Add(*recorders, "--log", [&] {
+      return std::make_unique<EventLog>(*log,
+                                        PictureFolder{options.directory, options.directory_why});
+    });
   }
   if (const auto& gif = options.gif_file) {
     Add(*recorders, "--gif", [&] { return std::make_unique<GifRecorder>(*gif); });

@@ -1,14 +1,22 @@
 #include "frontend/shots.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <string>
-#include <system_error>
 
 #include "files/file_error.h"
 #include "files/output_file.h"
+#include "files/printable.h"
 #include "files/system_reason.h"
+#include "files/unique_fd.h"
 #include "frontend/png_file.h"
 #include "frontend/render.h"
 #include "frontend/text_dump.h"
@@ -25,29 +33,52 @@ bool IsDigit(char c) {
   return std::isdigit(static_cast<unsigned char>(c)) != 0;
 }
 
+[[noreturn]] void FailToRead(const fs::path& directory, int error) {
+  throw files::FileError(files::ProblemOf(error), "cannot read " + files::Printable(directory) +
+                                                      ": " + files::Reason(error));
+}
+
 // The earlier shots: files and links of a shot's name, never folders or
-// anything else.
+// anything else. The folder may change meanwhile (another program adding
+// and removing files, another run's probe of it): a name gone between the
+// listing and its removal is no error. Looked at and removed relative to
+// the folder, so that its path may be as long as the system takes.
 void RemoveStaleShots(const fs::path& directory) {
-  std::error_code ec;
-  fs::directory_iterator it(directory, ec);
-  std::vector<fs::path> stale;
-  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    const fs::file_status status = it->symlink_status(ec);
-    if (ec) break;
-    if ((fs::is_regular_file(status) || fs::is_symlink(status)) &&
-        IsShotName(it->path().filename().string())) {
-      stale.push_back(it->path());
+  const files::UniqueFd folder(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder.valid()) FailToRead(directory, errno);
+  std::vector<std::string> stale;
+  {
+    // The listing has a descriptor of its own, which closedir closes.
+    DIR* listing = ::fdopendir(::fcntl(folder.get(), F_DUPFD_CLOEXEC, 0));
+    if (listing == nullptr) FailToRead(directory, errno);
+    std::unique_ptr<DIR, int (*)(DIR*)> closing(listing, ::closedir);
+    for (;;) {
+      errno = 0;
+      const dirent* entry = ::readdir(listing);
+      if (entry == nullptr) {
+        if (errno != 0) FailToRead(directory, errno);
+        break;
+      }
+      const std::string name = entry->d_name;
+      if (!IsShotName(name)) continue;
+      unsigned char type = entry->d_type;
+      if (type == DT_UNKNOWN) {
+        struct stat st {};
+        if (::fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+          if (errno == ENOENT) continue;  // gone already
+          FailToRead(directory, errno);
+        }
+        type = S_ISREG(st.st_mode) ? DT_REG : S_ISLNK(st.st_mode) ? DT_LNK : DT_UNKNOWN;
+      }
+      if (type == DT_REG || type == DT_LNK) stale.push_back(name);
     }
   }
-  if (ec) {
-    throw files::FileError(files::ProblemOf(ec.value()),
-                           "cannot read " + directory.string() + ": " + ec.message());
-  }
-  for (const fs::path& path : stale) {
-    if (!fs::remove(path, ec) && ec) {
-      throw files::FileError(files::ProblemOf(ec.value()), "cannot remove the earlier shot " +
-                                                               path.string() + ": " + ec.message());
-    }
+  for (const std::string& name : stale) {
+    if (::unlinkat(folder.get(), name.c_str(), 0) == 0 || errno == ENOENT) continue;
+    const int error = errno;
+    throw files::FileError(files::ProblemOf(error), "cannot remove the earlier shot " +
+                                                        files::Printable(directory / name) + ": " +
+                                                        files::Reason(error));
   }
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "files/file_error.h"
+#include "files/printable.h"
 #include "files/system_reason.h"
 #include "firmware/dos_name.h"
 #include "kartolin/commands.h"
@@ -21,8 +22,9 @@ void CheckFolderReadable(const fs::path& folder) {
   std::error_code ec;
   fs::directory_iterator it(folder, ec);
   if (ec) {
-    throw files::FileError(files::ProblemOf(ec.value()),
-                           "cannot read the folder " + folder.string() + ": " + ec.message());
+    throw files::FileError(
+        files::ProblemOf(ec.value()),
+        "cannot read the folder " + files::Printable(folder) + ": " + ec.message());
   }
 }
 

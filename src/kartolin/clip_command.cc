@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "files/output_file.h"
+#include "files/printable.h"
 #include "kartolin/bsave_picture.h"
 #include "kartolin/commands.h"
 #include "kartolin/error.h"
 #include "kartolin/figures.h"
 #include "kartolin/file_io.h"
+#include "kartolin/output_name.h"
 #include "kartolin/page_palette.h"
 #include "kartolin/slot_check.h"
 #include "kartolin/source_image.h"
@@ -124,7 +126,8 @@ void ReportFit(const pictures::PictureSlot& slot, const Rect& rect,
 }  // namespace
 
 void RunClip(const ClipOptions& options, std::ostream& out, std::ostream& err) {
-  const std::string source = options.image.string();
+  const std::string source = files::Printable(options.image);
+  CheckNotTheInput(options.image, options.output);
   RgbImage image;
   try {
     image = ReadSourceImage(ReadSourceFile(options.image));
@@ -155,10 +158,11 @@ void RunClip(const ClipOptions& options, std::ostream& out, std::ostream& err) {
   if (colours.transparent_pixels != 0) {
     say << TransparencyReport(colours, options.colours.background) << "\n";
   }
-  say << "wrote " << options.output.string() << ": "
+  say << "wrote " << files::Printable(options.output) << ": "
       << PixelSize(colours.image.width, colours.image.height) << " pixels, "
       << Thousands(file.size() - pictures::kBsaveHeaderSize) << " bytes\n";
   if (slot) ReportFit(*slot, rect, file, say, err);
+  WarnOfExtension(options.output, way, ".BAX", "clip writes a BSAVE picture for the page", err);
 }
 
 }  // namespace kn::kartolin

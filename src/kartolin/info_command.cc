@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <string>
 
+#include "files/printable.h"
 #include "kartolin/bsave_picture.h"
 #include "kartolin/commands.h"
 #include "kartolin/error.h"
@@ -25,7 +26,7 @@ void RunInfo(const std::filesystem::path& path, std::ostream& out) {
   try {
     picture = ReadBsavePicture(file);
   } catch (const FormatError& e) {
-    throw FormatError(path.string() + ": " + e.what());
+    throw FormatError(files::Printable(path) + ": " + e.what());
   }
   const BsaveHeader& h = picture.header;
   out << "identifier:     " << Hex(h.identifier, 2) << "\n"

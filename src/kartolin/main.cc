@@ -1,5 +1,7 @@
 // kartolin: clips pictures out of PNG and PCX images into the BSAVE .BAX
 // files that the notes page loads, shows them again, and checks them.
+#include <png.h>
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <array>
@@ -7,33 +9,50 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "cli/decimal.h"
+#include "cli/help_text.h"
+#include "cli/version_text.h"
 #include "files/file_error.h"
+#include "files/file_size_limit.h"
+#include "files/out_of_memory.h"
+#include "files/printable.h"
 #include "files/standard_streams.h"
+#include "files/stop_signals.h"
 #include "kartolin/commands.h"
 #include "kartolin/error.h"
 #include "kartolin/rect.h"
+#include "kn_commit.h"
 
 namespace {
 
 namespace kk = kn::kartolin;
 
+// Before every other static object: the command line's tables are made
+// before main, and memory may run out there too.
+[[gnu::init_priority(101)]] const kn::files::OutOfMemoryBeforeMain kOutOfMemoryBeforeMain(
+    "kartolin");
+
 // Exit codes: 0 done; 1 a check found a bad file, or an output (a file or
-// standard output) could not be written; 2 bad input, nothing written.
+// standard output) could not be written; 2 bad input, nothing written; 4
+// out of memory (as kartolin-notes); 128 + N a stop signal N.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitBadInput = 2;
 
-int Fail(const std::string& message, int code = kExitBadInput) {
-  std::cerr << kk::kProgramName << ": " << message << "\n";
+// One line, whatever a name or a value in the message holds.
+int Fail(std::string_view message, int code = kExitBadInput) {
+  std::cerr << kk::kProgramName << ": " << kn::files::Printable(message) << "\n";
   return code;
 }
 
 int Run(int argc, char** argv) {
   CLI::App app{"kartolin: clip 16-colour pictures into BSAVE .BAX files for the notes page",
                std::string(kk::kProgramName)};
-  app.set_version_flag("--version", std::string(kk::kProgramName) + " " KN_VERSION);
+  kn::cli::UseHelpText(
+      app, kn::cli::VersionText(kk::kProgramName, KN_VERSION, KN_COMMIT,
+                                {std::string("libpng ") + png_get_libpng_ver(nullptr)}));
   app.require_subcommand(1);
 
   kk::ClipOptions clip;
@@ -43,9 +62,11 @@ int Run(int argc, char** argv) {
   clip_cmd->add_option("IMAGE", clip.image, "source picture, PNG or PC Paintbrush PCX")
       ->required()
       ->check(kn::cli::NotEmpty());
-  clip_cmd->add_option("--rect", rect, "the part to cut, X,Y,W,H in pixels (default: all)")
+  clip_cmd->add_option("--rect", rect, "the part to cut, in pixels (default: all)")
+      ->type_name("X,Y,W,H")
       ->check(kn::cli::NotEmpty());
   clip_cmd->add_option("-o,--output", clip.output, "the .BAX file to write")
+      ->type_name("FILE")
       ->required()
       ->check(kn::cli::NotEmpty());
   bool nearest = false;
@@ -60,6 +81,7 @@ int Run(int argc, char** argv) {
   clip_cmd
       ->add_option("--background", background,
                    "the page colour (0 to 15) that transparent pixels become (default: 0, black)")
+      ->type_name("N")
       ->transform(kn::cli::Decimal());
 
   kk::ViewOptions view;
@@ -68,9 +90,11 @@ int Run(int argc, char** argv) {
       ->required()
       ->check(kn::cli::NotEmpty());
   view_cmd->add_option("-o,--output", view.output, "the PNG file to write")
+      ->type_name("FILE")
       ->required()
       ->check(kn::cli::NotEmpty());
   view_cmd->add_option("--scale", view.scale, "enlarge by this whole factor (1 to 16)")
+      ->type_name("N")
       ->transform(kn::cli::Decimal());
 
   std::string info_file;
@@ -90,6 +114,7 @@ int Run(int argc, char** argv) {
   help_cmd->add_option("COMMAND", help_topic, "clip, view, info or check");
 
   const std::array<CLI::App*, 5> commands = {clip_cmd, view_cmd, info_cmd, check_cmd, help_cmd};
+  for (CLI::App* command : commands) command->group("Commands");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -145,7 +170,9 @@ int Run(int argc, char** argv) {
   } catch (const kk::Error& e) {
     return Fail(e.what());
   } catch (const std::bad_alloc&) {
-    return Fail("out of memory");
+    // The output not yet in place was abandoned on the way: it keeps what it had.
+    std::cerr << kk::kProgramName << ": " << kn::files::kOutOfMemory << "\n";
+    return kn::files::kExitOutOfMemory;
   } catch (const std::exception& e) {
     return Fail(e.what());
   }
@@ -155,11 +182,24 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  kn::files::ThrowWhenOutOfMemory();
   try {
     kn::files::ReserveStandardStreams();
-    const int code = Run(argc, argv);
+    kn::files::FailWritesBeyondTheSizeLimit();
+    // Before any file is opened or made. A signal is noted, the command
+    // finishes (the output goes in place whole), and unless it failed the
+    // exit code says the signal came; a second one ends it at once, no
+    // temporary left. A closed pipe ends it as it ends any filter.
+    const kn::files::StopSignals signals(kn::files::StopSignals::kSignalsButPipe);
+    int code = Run(argc, argv);
     kn::files::CloseStandardOutput();
+    if (code == kExitOk && signals.received() != 0) {
+      code = kn::files::StopSignals::ExitCodeOf(signals.received());
+    }
     return code;
+  } catch (const std::bad_alloc&) {
+    std::cerr << kk::kProgramName << ": " << kn::files::kOutOfMemory << "\n";
+    return kn::files::kExitOutOfMemory;
   } catch (const std::exception& e) {
     // Standard output that could not be written, or a failure outside the
     // commands.

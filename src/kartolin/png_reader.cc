@@ -6,9 +6,12 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "files/out_of_memory.h"
+#include "files/png_allocation.h"
 #include "kartolin/error.h"
 
 namespace kn::kartolin {
@@ -24,6 +27,7 @@ struct ReadState {
   std::span<const uint8_t> bytes;
   size_t position = 0;
   char message[160] = "";
+  bool out_of_memory = false;
 };
 
 void OnError(png_structp png, png_const_charp message) {
@@ -129,12 +133,14 @@ RgbImage ReadPng(std::span<const uint8_t> bytes) {
   if (!LooksLikePng(bytes)) throw FormatError("not a PNG file (no PNG signature)");
   CheckChunkLengths(bytes);
   ReadState state{bytes};
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, OnError, OnWarning);
-  if (png == nullptr) throw FormatError("libpng could not start");
+  png_structp png =
+      png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &state, OnError, OnWarning,
+                               &state.out_of_memory, files::PngAllocate, files::PngFree);
+  if (png == nullptr) files::ThrowOutOfMemory();
   png_infop info = png_create_info_struct(png);
   if (info == nullptr) {
     png_destroy_read_struct(&png, nullptr, nullptr);
-    throw FormatError("libpng could not start");
+    files::ThrowOutOfMemory();
   }
   png_set_read_fn(png, &state, OnRead);
 
@@ -150,6 +156,7 @@ RgbImage ReadPng(std::span<const uint8_t> bytes) {
     throw;
   }
   png_destroy_read_struct(&png, &info, nullptr);
+  if (state.out_of_memory) files::ThrowOutOfMemory();
   if (!ok) throw FormatError(std::string("damaged PNG: ") + state.message);
   RgbImage image(static_cast<int>(width), static_cast<int>(height));
   SplitAlpha(rgba, image);

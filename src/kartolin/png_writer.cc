@@ -4,8 +4,11 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <new>
 #include <string>
 
+#include "files/out_of_memory.h"
+#include "files/png_allocation.h"
 #include "kartolin/error.h"
 #include "kartolin/page_palette.h"
 
@@ -19,6 +22,7 @@ inline constexpr int kBitDepth = 4;
 struct WriteState {
   std::vector<uint8_t>* out = nullptr;
   char message[160] = "";
+  bool out_of_memory = false;
 };
 
 void OnError(png_structp png, png_const_charp message) {
@@ -37,7 +41,10 @@ void OnWrite(png_structp png, png_bytep data, size_t count) {
   } catch (...) {
     grown = false;
   }
-  if (!grown) png_error(png, "out of memory");
+  if (!grown) {
+    state->out_of_memory = true;
+    png_error(png, "out of memory");
+  }
 }
 
 void OnFlush(png_structp) {}
@@ -70,16 +77,19 @@ std::vector<uint8_t> EncodePagePng(const IndexedImage& image) {
   std::vector<png_bytep> rows(static_cast<size_t>(image.height));
   for (int y = 0; y < image.height; ++y) rows[y] = pixels.data() + size_t(y) * image.width;
 
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, OnError, OnWarning);
-  if (png == nullptr) throw FormatError("libpng could not start");
+  png_structp png =
+      png_create_write_struct_2(PNG_LIBPNG_VER_STRING, &state, OnError, OnWarning,
+                                &state.out_of_memory, files::PngAllocate, files::PngFree);
+  if (png == nullptr) files::ThrowOutOfMemory();
   png_infop info = png_create_info_struct(png);
   if (info == nullptr) {
     png_destroy_write_struct(&png, nullptr);
-    throw FormatError("libpng could not start");
+    files::ThrowOutOfMemory();
   }
   png_set_write_fn(png, &state, OnWrite, OnFlush);
   const bool ok = EncodeRows(png, info, image, rows, palette);
   png_destroy_write_struct(&png, &info);
+  if (state.out_of_memory) files::ThrowOutOfMemory();
   if (!ok) throw FormatError(std::string("cannot encode PNG: ") + state.message);
   return out;
 }

@@ -1,11 +1,13 @@
 #include <string>
 
 #include "files/output_file.h"
+#include "files/printable.h"
 #include "kartolin/bsave_picture.h"
 #include "kartolin/commands.h"
 #include "kartolin/error.h"
 #include "kartolin/figures.h"
 #include "kartolin/file_io.h"
+#include "kartolin/output_name.h"
 #include "kartolin/png_writer.h"
 
 namespace kn::kartolin {
@@ -25,19 +27,22 @@ void RunView(const ViewOptions& options, std::ostream& out, std::ostream& err) {
   if (options.scale < 1 || options.scale > kMaxViewScale) {
     throw ClipError("--scale must be 1 to " + std::to_string(kMaxViewScale));
   }
+  CheckNotTheInput(options.picture, options.output);
   BsavePicture picture;
   try {
     picture = ReadBsavePicture(ReadPictureFile(options.picture));
   } catch (const FormatError& e) {
-    throw FormatError(options.picture.string() + ": " + e.what());
+    throw FormatError(files::Printable(options.picture) + ": " + e.what());
   }
   const IndexedImage scaled = Scale(picture.image, options.scale);
   const std::vector<uint8_t> png = EncodePagePng(scaled);
   const files::OutputFile::Way way = files::WriteWholeFile(options.output, png);
   // Written to standard output, the picture leaves it no room for words.
   std::ostream& say = way == files::OutputFile::Way::kStream ? err : out;
-  say << "wrote " << options.output.string() << ": " << PixelSize(scaled.width, scaled.height)
-      << " pixels, " << Thousands(png.size()) << " bytes\n";
+  say << "wrote " << files::Printable(options.output) << ": "
+      << PixelSize(scaled.width, scaled.height) << " pixels, " << Thousands(png.size())
+      << " bytes\n";
+  WarnOfExtension(options.output, way, ".png", "view writes a PNG picture", err);
 }
 
 }  // namespace kn::kartolin

@@ -1,9 +1,13 @@
 // Both programs against the files and streams a user (or an attacker) can
-// hand them: FIFOs, devices, links, long names, files with a mode, an owner
-// or a second link, a full or closed standard output, numbers typed with a
-// leading zero or a prefix, empty values; for kartolin-notes also pictures
-// that are no files or have two names, one path given to two options, a
-// full disk, and the stop signals at a point the key list holds the run at. Each row is a shell
+// hand them: FIFOs, devices, links, long names and paths, files with a
+// mode, an owner or a second link, a full or closed standard output,
+// numbers typed with a leading zero or a prefix, empty values, names with
+// control bytes, one file as input and output; and against the edges of the
+// process: the file-size and memory limits, the stop signals (at a point the
+// key list holds the run at, or at a chosen system call through strace), a
+// folder changing under a scan, the X server ending under the window; for
+// kartolin-notes also pictures that are no files or have two names, one
+// path given to two options, a full disk. Each row is a shell
 // command run in a scratch folder (which holds the six shipped pictures in `pictures/`), the exit
 // code and messages it must end with, and a shell command run afterwards whose output shows what
 // became of the files. Every program run is under `timeout`, so a hang fails its row instead of the
@@ -39,10 +43,13 @@ using test::ShellQuote;
 // What a row needs of the machine.
 enum class Needs {
   kNothing,
-  kPrivateDev,  // writes to the device files in /dev
-  kSmallDisk,   // mounts a small tmpfs: root, in a private mount namespace
-  kRoot,        // gives files to another user
-  kOtherUser,   // runs {user}: as root, through setpriv as nobody
+  kPrivateDev,   // writes to the device files in /dev
+  kSmallDisk,    // mounts a small tmpfs: root, in a private mount namespace
+  kRoot,         // gives files to another user
+  kOtherUser,    // runs {user}: as root, through setpriv as nobody
+  kStrace,       // runs {strace}: a signal or an error at a chosen system call
+  kXServer,      // starts an X server of its own (Xvfb)
+  kMemoryLimit,  // limits the address space (ulimit -v), which the sanitizers cannot run in
 };
 
 struct Row {
@@ -50,7 +57,9 @@ struct Row {
   // Shell lines run first in the scratch folder; they must succeed.
   std::string setup;
   // The run. {kartolin} and {notes} stand for the two programs, each under
-  // a timeout; {user} before them runs them as a user whom permissions bind.
+  // a timeout; {user} before them runs them as a user whom permissions bind;
+  // {strace} before them runs them under strace, whose -e inject= options
+  // follow: a signal or an error at a system call, the same every time.
   std::string command;
   int exit_code = 0;
   // A part of standard error ({work}: the scratch folder, {bin}: the
@@ -110,6 +119,36 @@ const std::string kReadWavFifo =
 const std::string kWavWhole =
     "[ \"$(od -An -tu4 -j40 -N4 wav.head)\" -eq \"$(cat wav.rest)\" ] && "
     "[ \"$(od -An -tu4 -j4 -N4 wav.head)\" -eq $(($(cat wav.rest) + 36)) ] && echo wav whole";
+
+// A path of 4,095 bytes, the longest open() takes (with the NUL, PATH_MAX):
+// $f, a name of 73 bytes in the folder $p, twenty folders of 200-byte names
+// deep.
+constexpr std::string_view kLongestPath =
+    "p=.; i=0; while [ $i -lt 20 ]; do p=$p/$(printf '%0200d' 0); i=$((i+1)); done; "
+    "f=$p/$(printf '%069d' 0).png; [ ${#f} -eq 4095 ] || exit 9; ";
+
+// A folder name with a new line, a terminal's clear-screen and
+// window-title sequences, and a bell.
+constexpr std::string_view kHostileFolder = R"(d=$(printf 'pics\nnext \033[2J\033]0;title\007'); )";
+
+// Each limit of the address space from 1 MB up, 50 KB a step, until the
+// program runs whole: at every one it either cannot be loaded (127, the
+// system's loader), or runs, or says it is out of memory (4) with its
+// files as they were; never a crash. `run` is the program's command line,
+// `check` what must hold after a run that ran out of memory.
+std::string EveryMemoryLimit(const std::string& name, const std::string& run,
+                             const std::string& check) {
+  return "kb=1000; while [ $kb -le 200000 ]; do "
+         "(ulimit -v $kb; " +
+         run +
+         " >/dev/null 2>err); c=$?; "
+         "case $c in 0) break;; 4) grep -q '^[a-z-]*: out of memory' err || "
+         "echo \"" +
+         name + " at $kb KB: no message\"; " + check + " : >" + name +
+         ".ran-out;; 127) ;; *) echo \"" + name +
+         " at $kb KB: exit $c\";; esac; "
+         "ls -A | grep '\\.tmp$'; kb=$((kb+50)); done";
+}
 
 std::vector<Row> Table() {
   const std::string grape(kGrapeSource);
@@ -293,22 +332,22 @@ std::vector<Row> Table() {
        // 06000000 is 1,572,864 in octal, within a day; 6,000,000 is not.
        .command = "{notes} --headless --dir pictures --keys Esc --start-tick 06000000",
        .exit_code = 2,
-       .err = "kartolin-notes: --start-tick: Value 6000000 not in range"},
+       .err = "kartolin-notes: --start-tick: '06000000' is not a tick count from 0 to 1,573,039"},
       {.name = "StartTickOfNineWithALeadingZero",
        .command = "{notes} --headless --dir pictures --keys Esc --start-tick 09"},
       {.name = "StartTickInHexIsRefused",
        .command = "{notes} --headless --dir pictures --keys Esc --start-tick 0x10",
        .exit_code = 2,
-       .err = "kartolin-notes: --start-tick: \"0x10\" is not a decimal number"},
+       .err = "kartolin-notes: --start-tick: '0x10' is not a tick count"},
       {.name = "EmptyStartTickIsRefused",
        .command = "{notes} --headless --dir pictures --keys Esc --start-tick ''",
        .exit_code = 2,
-       .err = "kartolin-notes: --start-tick: the value is empty"},
+       .err = "kartolin-notes: --start-tick: '' is not a tick count"},
       {.name = "WindowScaleWithALeadingZeroIsDecimal",
        // 020 is 16 in octal, the largest scale; 20 is too large.
        .command = "{notes} --headless --dir pictures --keys Esc --scale 020",
        .exit_code = 2,
-       .err = "kartolin-notes: --scale: Value 20 not in range"},
+       .err = "kartolin-notes: --scale: '020' is not a whole number from 1 to 16"},
 
       // --- standard output full or closed ---------------------------------
       {.name = "InfoIntoAFullStandardOutput",
@@ -446,7 +485,171 @@ std::vector<Row> Table() {
        .after = "ls -A shots; test -s shots/02-exit.png && echo new",
        .after_is = "01-key-wait.png\n01-key-wait.txt\n02-exit.jpg\n02-exit.png\n02-exit.txt\n"
                    "03-folder.png\n1-one.png\nnotes.txt\nnew\n"},
+
+      // --- the edges of the process ---------------------------------------
+      // A write past the file-size limit fails (EFBIG) instead of killing
+      // the program (SIGXFSZ): said, the temporary gone, the old file kept.
+      {.name = "NotesWavPastTheFileSizeLimit",
+       .setup = "echo old >run.wav",
+       .command = "(ulimit -f 100; " + kNotes + "--wav run.wav --log run.log)",
+       .exit_code = 1,
+       .err = "kartolin-notes: cannot write run.wav: File too large\n",
+       .err_is_all = true,
+       .after = "cat run.wav; ls -A | grep -v pictures; tail -1 run.log | grep -o 'exit.*'",
+       .after_is = "old\nrun.log\nrun.wav\nexit\",\"code\":0}\n"},
+      {.name = "ClipPastTheFileSizeLimit",
+       .setup = grape + "mkdir out && echo old >out/GRAPE.BAX",
+       .command = "(ulimit -f 1; {kartolin} clip grape.png -o out/GRAPE.BAX)",
+       .exit_code = 1,
+       .err = "kartolin: cannot write out/GRAPE.BAX: File too large\n",
+       .err_is_all = true,
+       .after = "cat out/GRAPE.BAX; ls -A out",
+       .after_is = "old\nGRAPE.BAX\n"},
+      // On a full disk each output that could not be written is named.
+      {.name = "NotesEveryOutputThatFailsIsNamed",
+       .setup = "mkdir small && mount -t tmpfs -o size=64k kn-small small && "
+                "{ head -c 1M /dev/zero >small/fill 2>/dev/null || true; }",
+       .command = kNotes + "--log small/l.log --gif small/g.gif --wav small/w.wav",
+       .exit_code = 1,
+       .err = "kartolin-notes: cannot write small/g.gif: No space left on device\n"
+              "kartolin-notes: cannot write small/l.log: No space left on device\n"
+              "kartolin-notes: cannot write small/w.wav: No space left on device\n",
+       .err_is_all = true,
+       .after = "ls -A small",
+       .after_is = "fill\n",
+       .needs = Needs::kSmallDisk},
+      // An earlier shot that vanishes after the folder is listed (another
+      // program, another run): every look at it and its removal say it is
+      // gone. No error; the rest go.
+      {.name = "NotesShotsFolderChangingDuringTheScan",
+       .setup = "mkdir shots && touch shots/05-gone.png shots/06-old.png",
+       .command = "{strace} -P 05-gone.png -P shots/05-gone.png -e "
+                  "trace=%stat,%lstat,%fstat,unlink,unlinkat "
+                  "-e inject=%stat,%lstat,%fstat,unlink,unlinkat:error=ENOENT " +
+                  kNotes + "--keys Esc --shots shots",
+       .after = "ls shots",
+       .after_is = "01-key-wait.png\n01-key-wait.txt\n02-exit.png\n02-exit.txt\n05-gone.png\n",
+       .needs = Needs::kStrace},
+      // Names go into messages escaped: one line, no byte for the terminal
+      // to obey; other scripts' letters as they are.
+      {.name = "NotesFolderNamedWithControlBytesStaysOneLine",
+       .setup = std::string(kHostileFolder) +
+                R"(mkdir "$d" && cp pictures/*.BAX "$d" && rm "$d/T1.BAX")",
+       .command = std::string(kHostileFolder) + R"({notes} --headless --dir "$d" --log run.log)",
+       .exit_code = 255,
+       .err = "kartolin-notes: run-time error 53 (file not found): T1.BAX in "
+              "{work}/pics\\x0Anext \\x1B[2J\\x1B]0;title\\x07 (the pictures are in {bin}; run "
+              "from there or pass --dir)\n",
+       .err_is_all = true,
+       .after = R"(grep -c '"event":"error"' run.log)",
+       .after_is = "1\n"},
+      {.name = "InfoOfANameWithControlBytesAndBadUtf8",
+       .command = "{kartolin} info \"$(printf 'a\\nb\\033[2J\\351-\\303\\251')\"",
+       .exit_code = 2,
+       .err = "kartolin: cannot read a\\x0Ab\\x1B[2J\\xE9-\u00E9: No such file or directory\n",
+       .err_is_all = true},
+      // A link loop as the folder of the pictures says what it is.
+      {.name = "NotesDirIsALinkLoop",
+       .setup = "ln -s loop loop",
+       .command = "{notes} --headless --dir loop",
+       .exit_code = 2,
+       .err = "kartolin-notes: --dir: loop: Too many levels of symbolic links\n",
+       .err_is_all = true},
+      // The longest path the system takes is written, though its temporary's
+      // path would be longer: the temporary is made beside it by the
+      // folder's descriptor.
+      {.name = "ViewToTheLongestPath",
+       .setup = std::string(kLongestPath) + R"(mkdir -p "$p")",
+       .command = std::string(kLongestPath) + R"({kartolin} view pictures/T1.BAX -o "$f")",
+       .out = "72\u00D748 pixels",
+       .after = std::string(kLongestPath) + R"(ls -A "$p")",
+       .after_is = std::string(69, '0') + ".png\n"},
+      {.name = "NotesLogAtTheLongestPath",
+       .setup = std::string(kLongestPath) + R"(mkdir -p "$p" && echo old >"$f")",
+       .command = std::string(kLongestPath) + kNotes + R"(--keys Esc --log "$f")",
+       .after = std::string(kLongestPath) + R"(ls -A "$p"; tail -1 "$f" | grep -o 'exit.*')",
+       .after_is = std::string(69, '0') + ".png\nexit\",\"code\":0}\n"},
+      // However little memory there is, the programs never crash.
+      {.name = "NotesAtEveryMemoryLimit",
+       .setup = "echo old >run.log",
+       .command = EveryMemoryLimit(
+           "notes", "{notes} --headless --dir pictures --log run.log --gif run.gif --shots s",
+           "{ [ \"$(cat run.log)\" = old ] || tail -1 run.log | grep -q '\"event\":\"exit\"' || "
+           "echo \"log broken at $kb KB\"; };"),
+       .after = "ls notes.ran-out",
+       .after_is = "notes.ran-out\n",
+       .needs = Needs::kMemoryLimit},
+      {.name = "ClipAtEveryMemoryLimit",
+       .setup = grape + "echo old >X.BAX",
+       .command =
+           EveryMemoryLimit("clip", "{kartolin} clip grape.png -o X.BAX",
+                            "{ [ \"$(cat X.BAX)\" = old ] || echo \"X.BAX broken at $kb KB\"; };"),
+       .after = "ls clip.ran-out",
+       .after_is = "clip.ran-out\n",
+       .needs = Needs::kMemoryLimit},
+      // The X server that the window is on ends during the run: the run
+      // ends as a stop signal ends it, its outputs complete, exit 1. The
+      // X server is the row's own; it is ended once the page waits for a
+      // key (a day of machine time for the next), which its shot shows.
+      {.name = "NotesTheXServerEndsUnderTheWindow",
+       .command = "Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>display 2>xvfb.log & "
+                  "echo $! >xvfb.pid; i=0; until [ -s display ] || [ $i -ge 2000 ]; do sleep 0.01; "
+                  "i=$((i+1)); done; "
+                  "(i=0; until [ -e shots/02-key-wait.png ] || [ $i -ge 2000 ]; do sleep 0.01; "
+                  "i=$((i+1)); done; kill $(cat xvfb.pid)) & "
+                  "DISPLAY=:$(cat display) WAYLAND_DISPLAY= {notes} --dir pictures --mute " +
+                  kHoldAtThePage +
+                  "--shots shots --log run.log --gif run.gif 3>&-; s=$?; wait; exit $s",
+       .exit_code = 1,
+       .err = "kartolin-notes: lost the connection to the X display :",
+       .after = "tail -2 run.log | grep -o '\"mode\":0\\|exit.*'; ls shots | tail -1; "
+                "tail -c 1 run.gif; echo",
+       .after_is = "\"mode\":0\nexit\",\"code\":1}\n03-exit.txt\n;\n",
+       .needs = Needs::kXServer},
+
+      // --- kartolin over its own input ------------------------------------
+      {.name = "ClipIntoAnOutputNamedLikeAPng",
+       .setup = grape,
+       .command = "{kartolin} clip grape.png -o copy.png",
+       .err = "kartolin: warning: -o copy.png: clip writes a BSAVE picture for the page, and the "
+              "name does not end in .BAX\n",
+       .err_is_all = true,
+       .out = "wrote copy.png"},
+      {.name = "ViewIntoAnOutputNamedLikeABax",
+       .command = "{kartolin} view pictures/T1.BAX -o copy.BAX",
+       .err = "kartolin: warning: -o copy.BAX: view writes a PNG picture, and the name does not "
+              "end in .png\n",
+       .err_is_all = true,
+       .out = "wrote copy.BAX"},
   };
+
+  // kartolin given one file as its input and its output, however spelt:
+  // refused, nothing written, the input as it was.
+  struct OwnInput {
+    const char* name;
+    const char* setup;
+    const char* command;
+    const char* message;
+    const char* kept;  // a shell test that the input is unchanged
+  };
+  const OwnInput own_inputs[] = {
+      {"ViewOverItsInput", "cp pictures/T1.BAX T1.BAX", "view T1.BAX -o ./T1.BAX",
+       "T1.BAX and -o ./T1.BAX name the same file", "cmp T1.BAX pictures/T1.BAX"},
+      {"ClipOverItsSourceThroughALink", "ln -s grape.png link.png", "clip grape.png -o link.png",
+       "grape.png and -o link.png name the same file", "test -L link.png && head -c 4 grape.png"},
+      {"ClipOverAHardLinkOfItsSource", "ln grape.png twin.png", "clip twin.png -o grape.png",
+       "twin.png and -o grape.png name the same file", "head -c 4 grape.png"},
+  };
+  for (const OwnInput& row : own_inputs) {
+    rows.push_back({.name = std::string("Kartolin") + row.name,
+                    .setup = grape + row.setup,
+                    .command = std::string("{kartolin} ") + row.command,
+                    .exit_code = 2,
+                    .err = std::string("kartolin: ") + row.message + "; give -o another name\n",
+                    .err_is_all = true,
+                    .after = std::string(row.kept) + " >/dev/null && echo kept",
+                    .after_is = "kept\n"});
+  }
 
   // An output FIFO that no process reads: refused at once, before the run.
   for (const char* option : {"--log", "--wav", "--gif"}) {
@@ -514,6 +717,35 @@ std::vector<Row> Table() {
                   kWavWhole,
          .after_is = "\"mode\":0\nexit\",\"code\":" + exit + "}\n03-exit.txt\n;\nwav whole\n"});
   }
+
+  // A stop signal while the outputs are opened (at the third change of a
+  // temporary's mode: the log's own, the checks' two before it) is handled
+  // as one during the run: every output complete, no temporary, 128 + N.
+  // kartolin's the same, at the change of its output's temporary's mode.
+  for (const auto& [signal, code] :
+       {std::pair("INT", 130), std::pair("TERM", 143), std::pair("HUP", 129)}) {
+    const std::string exit = std::to_string(code);
+    std::string inject = "{strace} -e trace=fchmod -e inject=fchmod:signal=SIG";
+    inject += signal;
+    std::string notes = inject;
+    notes += ":when=3 " + kNotes + "--log run.log --gif run.gif";
+    rows.push_back({.name = std::string("NotesSig") + signal + "WhileItOpensItsOutputs",
+                    .setup = "echo old >run.log && echo old >run.gif",
+                    .command = notes,
+                    .exit_code = code,
+                    .after = "ls -A | grep -v pictures; tail -1 run.log | grep -o 'exit.*'; "
+                             "tail -c 1 run.gif; echo",
+                    .after_is = "run.gif\nrun.log\nexit\",\"code\":" + exit + "}\n;\n",
+                    .needs = Needs::kStrace});
+    rows.push_back({.name = std::string("ClipSig") + signal + "WhileItWrites",
+                    .setup = grape + "mkdir out && echo old >out/GRAPE.BAX",
+                    .command = inject + " {kartolin} clip grape.png -o out/GRAPE.BAX",
+                    .exit_code = code,
+                    .out = "wrote out/GRAPE.BAX",
+                    .after = "ls -A out; cmp out/GRAPE.BAX pictures/GRAPE.BAX && echo same",
+                    .after_is = "GRAPE.BAX\nsame\n",
+                    .needs = Needs::kStrace});
+  }
   return rows;
 }
 
@@ -523,6 +755,11 @@ inline constexpr int kTimedOut = 124;  // timeout(1)'s exit code
 inline constexpr char kTimeout[] = "timeout -k 5 20 ";
 // As root, {user}: the nobody user and group of a Debian system.
 inline constexpr char kAsNobody[] = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+// {strace}: strace's own lines out of the way; LeakSanitizer cannot run
+// under a tracer, so a sanitizer build does not look for leaks there.
+inline constexpr char kUnderStrace[] =
+    "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "
+    "strace -f --quiet=all -o /dev/null ";
 
 // Every `name` in `text` as `value`.
 void ReplaceAll(std::string& text, const std::string& name, const std::string& value) {
@@ -540,6 +777,7 @@ std::string Expand(std::string text) {
       {"{notes-pid}", kTimeout + std::string(R"(sh -c 'echo $$ >notes.pid; exec "$0" "$@"' )") +
                           ShellQuote((BinDir() / "kartolin-notes").string())},
       {"{user}", geteuid() == 0 ? kAsNobody : ""},
+      {"{strace}", kUnderStrace},
   };
   for (const auto& [name, value] : names) ReplaceAll(text, name, value);
   return text;
@@ -565,6 +803,34 @@ bool PrivateDevWorks() {
   return works;
 }
 
+// Whether strace can trace the programs and inject into their system calls
+// here (a container may forbid ptrace).
+bool StraceWorks() {
+  static const bool works =
+      RunShell(Expand("{strace} -e trace=getpid -e inject=getpid:retval=1 true 2>/dev/null")) == 0;
+  return works;
+}
+
+bool XServerWorks() {
+  static const bool works = RunShell("command -v Xvfb >/dev/null 2>&1") == 0;
+  return works;
+}
+
+// Whether the tests run the programs built with the sanitizers, which
+// reserve more address space than any ulimit -v leaves.
+constexpr bool kSanitized =
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    true;
+#else
+    false;
+#endif
+#else
+    false;
+#endif
+
 // Whether the other user can run the programs: setpriv works here, and the
 // build tree lies in folders that user may enter.
 bool OtherUserWorks() {
@@ -587,6 +853,17 @@ TEST_P(FilesAndStreamsTest, EndsSoundly) {
   if (row.needs == Needs::kSmallDisk && (!root || !PrivateDevWorks())) {
     GTEST_SKIP() << "skipped: a full disk is a small tmpfs mounted in a private mount namespace, "
                     "which needs root and unshare --mount";
+  }
+  if (row.needs == Needs::kStrace && !StraceWorks()) {
+    GTEST_SKIP() << "skipped: the row delivers its signal or error at a chosen system call "
+                    "through strace, which is missing or may not trace here (ptrace forbidden)";
+  }
+  if (row.needs == Needs::kXServer && !XServerWorks()) {
+    GTEST_SKIP() << "skipped: the row ends an X server of its own, and there is no Xvfb";
+  }
+  if (row.needs == Needs::kMemoryLimit && kSanitized) {
+    GTEST_SKIP() << "skipped: the sanitizers reserve more address space than any ulimit -v "
+                    "leaves a program; the row runs in the build without them";
   }
   const bool private_dev =
       (row.needs == Needs::kPrivateDev && root) || row.needs == Needs::kSmallDisk;

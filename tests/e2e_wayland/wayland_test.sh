@@ -115,7 +115,11 @@ expect_exit() {
 # waiting; Space passes its gate, Space at the page drops the grape, and the
 # run ends by itself.
 mkdir -p "$run_dir"
-(cd "$run_dir" && exec "$program" --dir "$pictures" --mute --log run.log >stdout.txt 2>stderr.txt) &
+# No settings file of the person's; the captures where the run is (started
+# from no terminal, it would put them in the desktop's pictures folder).
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
+(cd "$run_dir" && exec "$program" --dir "$pictures" --mute --log run.log --capture-dir . \
+  </dev/null >stdout.txt 2>stderr.txt) &
 run_pid=$!
 if wait_for_screen "${shots[0]}" title; then
   type_key ctrl+F5

@@ -75,6 +75,13 @@ if ! start_xvfb; then
   exit 1
 fi
 unset WAYLAND_DISPLAY
+# A home of the test's own: no settings file, and a desktop pictures folder
+# (as xdg-user-dirs names it) where a run started from no terminal, as the
+# runs here are, puts its captures.
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
+mkdir -p "$XDG_CONFIG_HOME"
+echo 'XDG_PICTURES_DIR="$HOME/Bilder"' >"$XDG_CONFIG_HOME/user-dirs.dirs"
+captures=$HOME/Bilder/kartolin-notes
 
 # The headless shots of the same run, the screens to look for.
 if ! "$program" --headless --dir "$pictures" --shots "$work/headless" >"$work/headless.log" 2>&1; then
@@ -89,14 +96,17 @@ if [ "${#shots[@]}" -lt 1 ]; then
 fi
 
 # Starts a window run in $work/$1 with the remaining arguments, on the
-# pictures of $run_pictures (by default the build's); sets run_pid and window.
+# pictures of $run_pictures (by default the build's); sets run_pid and
+# window, once the window shows (with its first frame).
 start_run() {
   local dir="$work/$1"
   shift
   mkdir -p "$dir"
-  (cd "$dir" && exec "$program" --dir "${run_pictures:-$pictures}" "$@" >stdout.txt 2>stderr.txt) &
+  (cd "$dir" && exec "$program" --dir "${run_pictures:-$pictures}" "$@" </dev/null >stdout.txt \
+    2>stderr.txt) &
   run_pid=$!
-  window=$(timeout "$kAppear" xdotool search --sync --name "$kTitle" 2>/dev/null | head -1)
+  window=$(timeout "$kAppear" xdotool search --sync --onlyvisible --name "$kTitle" 2>/dev/null |
+    head -1)
   if [ -z "$window" ]; then
     fail "$dir: no window titled KARTOLIN NOTES within $kAppear s"
     return 1
@@ -132,7 +142,7 @@ expect_exit() {
 
 # Ctrl+F5 saves the screen as kartolin-notes-$1.png, which is shot $2.
 expect_screenshot() {
-  local name="$run_dir/kartolin-notes-$1.png" deadline
+  local name="$captures/kartolin-notes-$1.png" deadline
   type_key ctrl+F5
   deadline=$((SECONDS + kScreen))
   while [ ! -f "$name" ] && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.2; done
@@ -236,8 +246,8 @@ if start_run walk --gif run.gif --wav run.wav; then
       type_key ctrl+F6
       sleep 2
       type_key ctrl+F6
-      expect_said 'wrote kartolin-notes-001.wav: the sound of'
-      seconds=$(sed -n 's/.*wrote kartolin-notes-001.wav: the sound of \([0-9.]*\) s$/\1/p' \
+      expect_said "wrote $captures/kartolin-notes-001.wav: the sound of"
+      seconds=$(sed -n 's/.*wrote .*kartolin-notes-001.wav: the sound of \([0-9.]*\) s$/\1/p' \
         "$run_dir/stderr.txt")
       awk -v s="$seconds" 'BEGIN { exit !(s >= 1.5) }' ||
         fail "a 2-second recording at the title holds ${seconds:-no} seconds"
@@ -277,18 +287,21 @@ if start_run walk --gif run.gif --wav run.wav; then
   [ "$(head -c 6 "$run_dir/run.gif" 2>/dev/null)" = GIF89a ] || fail "no GIF recorded in the window"
   [ "$(head -c 4 "$run_dir/run.wav" 2>/dev/null)" = RIFF ] || fail "no WAV recorded in the window"
   # The two recordings begun at the page, finished as the run left.
-  [ "$(head -c 4 "$run_dir/kartolin-notes-002.wav" 2>/dev/null)" = RIFF ] ||
+  [ "$(head -c 4 "$captures/kartolin-notes-002.wav" 2>/dev/null)" = RIFF ] ||
     fail "Ctrl+F6 recorded no kartolin-notes-002.wav"
-  [ "$(head -c 6 "$run_dir/kartolin-notes-001.gif" 2>/dev/null)" = GIF89a ] ||
+  [ "$(head -c 6 "$captures/kartolin-notes-001.gif" 2>/dev/null)" = GIF89a ] ||
     fail "Ctrl+F7 recorded no kartolin-notes-001.gif"
-  frames=$(identify "$run_dir/kartolin-notes-001.gif" 2>/dev/null | wc -l)
+  frames=$(identify "$captures/kartolin-notes-001.gif" 2>/dev/null | wc -l)
   [ "$frames" -ge 10 ] || fail "the GIF recording has $frames frames, not the animation's"
   # The recorded sound holds the tone: samples that are not silence.
-  loud=$(od -An -v -t d2 -j 44 -w2 "$run_dir/kartolin-notes-002.wav" 2>/dev/null |
+  loud=$(od -An -v -t d2 -j 44 -w2 "$captures/kartolin-notes-002.wav" 2>/dev/null |
     awk '$1 > 1000 || $1 < -1000 { n++ } END { print n + 0 }')
   [ "$loud" -gt 1000 ] || fail "the WAV recording holds no tone ($loud loud samples)"
-  for said in 'saved the screen as kartolin-notes-001.png' 'saved the screen as kartolin-notes-002.png' \
-    'wrote kartolin-notes-002.wav: the sound of' 'wrote kartolin-notes-001.gif: the screen over'; do
+  # Each capture named by its full path.
+  for said in "saved the screen as $captures/kartolin-notes-001.png" \
+    "saved the screen as $captures/kartolin-notes-002.png" \
+    "wrote $captures/kartolin-notes-002.wav: the sound of" \
+    "wrote $captures/kartolin-notes-001.gif: the screen over"; do
     grep -qF "kartolin-notes: $said" "$run_dir/stderr.txt" || fail "stderr does not say '$said'"
   done
   # The landing's tone: 220 Hz for 56.6 ms (and the ramp down), at a
@@ -504,9 +517,30 @@ if start_run slow-work --mute --speed 0.03; then
   expect_exit 143
 fi
 
-# 9. No session bus: nothing is started to make one. D-Bus would start a bus
-#    for the display with dbus-launch, from the PATH; a stand-in first on it
-#    notes whether anything ran it.
+# 9. The settings file: its scale opens the window at that size, and the
+#    command line overrides it; --linger, for headless runs, the window
+#    says it ignores.
+mkdir -p "$XDG_CONFIG_HOME/kartolin-notes"
+printf '# the window small and silent\nscale = 1\nmute = yes\n' \
+  >"$XDG_CONFIG_HOME/kartolin-notes/kartolin-notes.conf"
+for entry in "settings 640x480" "settings-overridden 1280x960 --scale 2 --linger 1"; do
+  read -r name want more <<<"$entry"
+  # shellcheck disable=SC2086
+  if start_run "$name" $more; then
+    size=$(xdotool getwindowgeometry "$window" 2>/dev/null | awk '/Geometry/ { print $2 }')
+    [ "$size" = "$want" ] || fail "$name: the window is $size, not $want"
+    # Esc typed while the title loads is what its gate reads.
+    type_key Escape
+    expect_exit 0
+  fi
+done
+grep -qx 'kartolin-notes: warning: --linger is for headless runs; the window ignores it' \
+  "$work/settings-overridden/stderr.txt" || fail "--linger in the window: no warning"
+rm "$XDG_CONFIG_HOME/kartolin-notes/kartolin-notes.conf"
+
+# 10. No session bus: nothing is started to make one. D-Bus would start a bus
+#     for the display with dbus-launch, from the PATH; a stand-in first on
+#     it notes whether anything ran it.
 no_bus=$work/no-bus
 mkdir -p "$no_bus/bin" "$no_bus/runtime"
 printf '#!/bin/sh\ntouch "%s/launched"\nexit 1\n' "$no_bus" >"$no_bus/bin/dbus-launch"

@@ -10,11 +10,13 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "files/file_error.h"
 #include "files/input_file.h"
 #include "files/output_file.h"
+#include "files/printable.h"
 #include "support/scratch_dir.h"
 
 namespace kn::files {
@@ -123,6 +125,33 @@ TEST_F(FilesTest, EachKindOfBadInputIsToldApart) {
   }
   EXPECT_EQ(ReadWholeFile(dir_ / "five.bin", {5, ""}),
             (std::vector<uint8_t>{'1', '2', '3', '4', '5'}));
+}
+
+// Every byte a terminal would obey, and every byte of no valid UTF-8
+// character, as \xNN; what is valid and printable as it is; and text
+// escaped once stays as it is.
+TEST(PrintableTest, EscapesWhatATerminalWouldObeyAndWhatIsNoUtf8) {
+  const struct {
+    std::string_view text;
+    std::string_view shown;
+  } cases[] = {
+      {"plain T1.BAX", "plain T1.BAX"},
+      {"caf\u00E9 \u65E5\u672C \U0001F347", "caf\u00E9 \u65E5\u672C \U0001F347"},
+      {"a\nb\tc\x1B[2J\x7F", R"(a\x0Ab\x09c\x1B[2J\x7F)"},
+      {"\u009B31m", R"(\xC2\x9B31m)"},              // C1 CSI, in UTF-8
+      {"caf\xE9", R"(caf\xE9)"},                    // Latin-1, no UTF-8
+      {"\xC0\xAF", R"(\xC0\xAF)"},                  // an overlong '/'
+      {"\xED\xA0\x80", R"(\xED\xA0\x80)"},          // a surrogate
+      {"\xF4\x90\x80\x80", R"(\xF4\x90\x80\x80)"},  // beyond U+10FFFF
+      {"\xE6\x97", R"(\xE6\x97)"},                  // cut short
+      {"\x80x", R"(\x80x)"},                        // a stray continuation byte
+      {R"(back\slash)", R"(back\slash)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.shown));
+    EXPECT_EQ(Printable(c.text), c.shown);
+    EXPECT_EQ(Printable(Printable(c.text)), c.shown);
+  }
 }
 
 }  // namespace

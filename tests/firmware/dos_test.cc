@@ -20,6 +20,7 @@
 #include "firmware/bios_video.h"
 #include "firmware/font.h"
 #include "pc/machine.h"
+#include "support/other_user.h"
 #include "support/scratch_dir.h"
 
 namespace kn::firmware {
@@ -160,11 +161,24 @@ TEST_F(DosTest, OfSeveralNamesForOneFileTheExactOneElseTheSmallestIsRead) {
                                      " differ only in case; the first is read"});
 }
 
+// As a user whom the file's permissions bind (as root, in a child that is
+// the nobody user), to whom the folder is open: another file of it opens.
 TEST_F(DosTest, FileWithoutReadPermissionIsAccessDenied) {
-  if (geteuid() == 0) GTEST_SKIP() << "running as root, which may read any file";
-  DosResult<uint16_t> open = dos().Open("LOCKED.BAX", kOpenDenyWrite);
-  EXPECT_EQ(open.error, dos_error::kAccessDenied);
-  EXPECT_EQ(dos().GetExtendedError().code, dos_error::kAccessDenied);
+  test::LetOthersIn(folder_.path());
+  constexpr int kOtherFileClosed = 254;
+  constexpr int kExtendedErrorDiffers = 255;
+  std::optional<int> error = test::AsUnprivilegedUser([this] {
+    DosResult<uint16_t> other = dos().Open("T1.BAX", kOpenDenyWrite);
+    if (!other.ok()) return kOtherFileClosed;
+    dos().Close(other.value);
+    DosResult<uint16_t> open = dos().Open("LOCKED.BAX", kOpenDenyWrite);
+    if (dos().GetExtendedError().code != open.error) return kExtendedErrorDiffers;
+    return static_cast<int>(open.error);
+  });
+  if (!error) {
+    GTEST_SKIP() << test::kNoUnprivilegedUser;
+  }
+  EXPECT_EQ(*error, dos_error::kAccessDenied);
 }
 
 TEST_F(DosTest, HandlesRunOutAfterFifteenFiles) {

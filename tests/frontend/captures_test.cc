@@ -160,18 +160,48 @@ TEST(CapturesTest, NamesTakeTheFirstFreeNumberAndReplaceNothing) {
   EXPECT_EQ(ReadText(dir / "kartolin-notes-002.gif").substr(0, 6), "GIF89a");
 }
 
-TEST(CapturesTest, AFolderThatTakesNoFileIsSaidAndTheRunGoesOn) {
+TEST(CapturesTest, AMissingFolderIsMadeByTheFirstCapture) {
   ScratchDir dir;
-  std::filesystem::path missing = dir / "no-such-folder";
-  EXPECT_THROW(ReserveCaptureName(missing, "png"), OutputError);
+  std::filesystem::path missing = dir / "Pictures" / "kartolin-notes";
   CaptureRun run =
       RunWithCaptures(missing, [](Captures& captures, pc::Machine& machine, int key_wait) {
         if (key_wait == 1) captures.SaveShot(machine);
       });
   EXPECT_EQ(run.code, 0);
-  EXPECT_NE(run.messages.find("kartolin-notes: cannot write " +
-                              (missing / "kartolin-notes-001.png").string()),
+  EXPECT_EQ(ReadText(missing / "kartolin-notes-001.png").substr(1, 3), "PNG");
+  EXPECT_NE(
+      run.messages.find("saved the screen as " + (missing / "kartolin-notes-001.png").string()),
+      std::string::npos)
+      << run.messages;
+}
+
+TEST(CapturesTest, AFolderThatCannotBeMadeIsSaidAndTheRunGoesOn) {
+  ScratchDir dir;
+  WriteText(dir / "file", "x");  // nothing can be made beneath a file, even by root
+  std::filesystem::path below_a_file = dir / "file" / "captures";
+  EXPECT_THROW(ReserveCaptureName(below_a_file, "png"), OutputError);
+  CaptureRun run =
+      RunWithCaptures(below_a_file, [](Captures& captures, pc::Machine& machine, int key_wait) {
+        if (key_wait == 1) captures.SaveShot(machine);
+      });
+  EXPECT_EQ(run.code, 0);
+  EXPECT_NE(run.messages.find("kartolin-notes: cannot make " + below_a_file.string()),
             std::string::npos)
+      << run.messages;
+}
+
+// A capture is named by its full path, whatever folder was given.
+TEST(CapturesTest, MessagesNameTheFullPath) {
+  ScratchDir dir;
+  std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  CaptureRun run = RunWithCaptures(".", [](Captures& captures, pc::Machine& machine, int key_wait) {
+    if (key_wait == 1) captures.SaveShot(machine);
+  });
+  std::filesystem::current_path(before);
+  EXPECT_NE(
+      run.messages.find("saved the screen as " + (dir / "kartolin-notes-001.png").string() + "\n"),
+      std::string::npos)
       << run.messages;
 }
 

@@ -105,7 +105,14 @@ TEST_F(CommandLineTest, HelpAndVersion) {
 
   ProgramResult version = RunProgram(dir_.path(), {"--version"});
   EXPECT_EQ(version.code, 0);
-  EXPECT_TRUE(std::regex_match(version.out, std::regex("kartolin-notes \\d+\\.\\d+\\.\\d+\n")))
+  // The version, the commit, the compiler, and the libraries it runs with.
+  EXPECT_TRUE(std::regex_match(
+      version.out,
+      std::regex("kartolin-notes \\d+\\.\\d+\\.\\d+\n"
+                 "commit [^\n]+\n"
+                 "built with (GCC|clang) [0-9][^\n]*\n"
+                 "running with SDL \\d+\\.\\d+\\.\\d+ \\(built with \\d+\\.\\d+\\.\\d+\\), "
+                 "libpng \\d+\\.\\d+\\.\\d+\n")))
       << version.out;
 }
 
@@ -178,10 +185,10 @@ TEST_F(CommandLineTest, HeadlessRunWritesItsFiles) {
 }
 
 TEST_F(CommandLineTest, KeyListUsedUpAtAKeyWaitEndsWithCode3) {
-  ProgramResult result =
-      RunProgram(dir_.path(), {"--headless", "--keys", "", "--log", "run.jsonl"});
+  ProgramResult result = RunProgram(
+      dir_.path(), {"--headless", "--keys", "", "--log", "run.jsonl", "--dir", "folder"});
   EXPECT_EQ(result.code, 3);
-  // No pictures here: error 53, then the closing prompt waits for a key.
+  // No pictures there: error 53, then the closing prompt waits for a key.
   EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 2) << result.err;
   EXPECT_NE(result.err.find("run-time error 53 (file not found): T1.BAX"), std::string::npos)
       << result.err;

@@ -22,7 +22,7 @@ void StartTone(pc::Machine& machine, uint16_t divisor) {
 TEST(EventLogTest, EventsInTimeOrderOneObjectALine) {
   testing::ScratchDir dir;
   pc::Machine machine;
-  EventLog log(dir / "run.jsonl");
+  EventLog log(dir / "run.jsonl", {"/opt/kn/share/kartolin-notes", PictureFolderWhy::kInstalled});
   log.OnIdle(machine);  // text, as after power-on: nothing to say
   log.OnLoadStart(machine, "T1.BAX");
   machine.RunUntil(kTick / 4);
@@ -43,8 +43,10 @@ TEST(EventLogTest, EventsInTimeOrderOneObjectALine) {
   machine.video().SetMode(firmware::kBiosModeText);
   log.OnExit(machine, 255);
 
-  EXPECT_EQ(test::ReadText(dir / "run.jsonl"),
-            R"({"tick":0,"event":"load-start","file":"T1.BAX"}
+  EXPECT_EQ(
+      test::ReadText(dir / "run.jsonl"),
+      R"({"tick":0,"event":"pictures","folder":"/opt/kn/share/kartolin-notes","why":"installed"}
+{"tick":0,"event":"load-start","file":"T1.BAX"}
 {"tick":0.25,"event":"load-end","file":"T1.BAX"}
 {"tick":2,"event":"mode","mode":12}
 {"tick":2,"event":"key-flush","discarded":2}
@@ -60,14 +62,18 @@ TEST(EventLogTest, EventsInTimeOrderOneObjectALine) {
 TEST(EventLogTest, ToneStillSoundingIsCutAtTheEnd) {
   testing::ScratchDir dir;
   pc::Machine machine;
-  EventLog log(dir / "run.jsonl");
+  // A folder given relative is logged whole.
+  EventLog log(dir / "run.jsonl", {"pictures/", PictureFolderWhy::kDirOption});
   StartTone(machine, 1'193);  // about 1 kHz
   machine.RunUntil(1'193'180 / 10);
   log.OnExit(machine, 0);
   std::vector<std::string> lines = testing::Lines(test::ReadText(dir / "run.jsonl"));
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0], R"({"tick":0,"event":"tone","hz":1000.15,"ms":100.0})");
-  EXPECT_EQ(lines[1], R"({"tick":1.821,"event":"exit","code":0})");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], R"({"tick":0,"event":"pictures","folder":")" +
+                          (std::filesystem::current_path() / "pictures").string() +
+                          R"(","why":"--dir"})");
+  EXPECT_EQ(lines[1], R"({"tick":0,"event":"tone","hz":1000.15,"ms":100.0})");
+  EXPECT_EQ(lines[2], R"({"tick":1.821,"event":"exit","code":0})");
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ class HeadlessRunTest : public ::testing::Test {
   }
   int Run(const Options& options, const Program& program) {
     ::testing::internal::CaptureStderr();
-    int code = RunHeadless(options, program);
+    int code = RunHeadless(options, program, nullptr);
     stderr_ = ::testing::internal::GetCapturedStderr();
     return code;
   }
@@ -74,7 +74,14 @@ class HeadlessRunTest : public ::testing::Test {
     for (size_t at = log.find(needle); at != std::string::npos; at = log.find(needle, at + 1)) ++n;
     return n;
   }
-  std::vector<std::string> LogLines() { return testing::Lines(test::ReadText(dir_ / "run.jsonl")); }
+  // The lines after the first, which names the pictures' folder.
+  std::vector<std::string> LogLines() {
+    std::vector<std::string> lines = testing::Lines(test::ReadText(dir_ / "run.jsonl"));
+    if (!lines.empty() && lines.front().find(R"("event":"pictures")") != std::string::npos) {
+      lines.erase(lines.begin());
+    }
+    return lines;
+  }
 
   testing::ScratchDir dir_;
   std::string stderr_;
@@ -301,7 +308,7 @@ TEST_F(HeadlessRunTest, AFileThatCannotBeOpenedIsAnOptionsErrorBeforeAnythingRun
     return Exit(machine, 0);
   };
   try {
-    RunHeadless(options, program);
+    RunHeadless(options, program, nullptr);
     ADD_FAILURE() << "no OptionsError";
   } catch (const OptionsError& e) {
     EXPECT_TRUE(std::string_view(e.what()).starts_with("--log: cannot write ")) << e.what();

@@ -16,11 +16,11 @@
 
 #include "files/file_error.h"
 #include "files/output_file.h"
+#include "files/stop_signals.h"
 #include "frontend/keys/pc_keys.h"
 #include "frontend/run/exit_codes.h"
 #include "frontend/run/host_stop.h"
 #include "frontend/run/output_error.h"
-#include "frontend/run/stop_signals.h"
 #include "frontend_test_support.h"
 #include "support/files.h"
 #include "support/scratch_dir.h"
@@ -231,16 +231,19 @@ TEST(RunDriverTest, TheRecordersHearOfAKeyWaitBeforeTheHostIdles) {
 }
 
 TEST(RunDriverTest, StopSignalsEndTheRunTheOrderlyWay) {
-  for (int signal : StopSignals::kSignals) {
+  for (int signal : files::StopSignals::kSignals) {
     SCOPED_TRACE(signal);
     struct sigaction before {};
     sigaction(signal, nullptr, &before);
-    RunSettings settings;
-    settings.stop_on_signals = true;
-    Outcome outcome = RunWith(WaitForeverThenEnd,
-                              AtThirdIdle([signal](RunDriver&) { std::raise(signal); }), settings);
-    EXPECT_EQ(outcome.code, 128 + signal);
-    EXPECT_EQ(outcome.heard.back(), "exit " + std::to_string(128 + signal));
+    {
+      const files::StopSignals signals;
+      RunSettings settings;
+      settings.stop_signals = &signals;
+      Outcome outcome = RunWith(
+          WaitForeverThenEnd, AtThirdIdle([signal](RunDriver&) { std::raise(signal); }), settings);
+      EXPECT_EQ(outcome.code, 128 + signal);
+      EXPECT_EQ(outcome.heard.back(), "exit " + std::to_string(128 + signal));
+    }
     // The process's own handling is back.
     struct sigaction after {};
     sigaction(signal, nullptr, &after);
@@ -259,8 +262,9 @@ TEST(RunDriverTest, AStopSignalWhileTheFilesAreWrittenEndsWithItsCodeAfterThem) 
   auto recorders = std::make_unique<RunListeners>();
   recorders->Add(std::make_unique<SignalAtExit>());
   recorders->Add(std::make_unique<Recorder>(heard));
+  const files::StopSignals signals;
   RunSettings settings;
-  settings.stop_on_signals = true;
+  settings.stop_signals = &signals;
   RunDriver driver(settings, std::move(recorders));
   StepHost host(driver, nullptr);
   EXPECT_EQ(driver.Run(
@@ -275,8 +279,9 @@ TEST(RunDriverTest, AnIgnoredStopSignalStaysIgnored) {
   ignore.sa_handler = SIG_IGN;
   struct sigaction before {};
   sigaction(SIGHUP, &ignore, &before);
+  const files::StopSignals signals;
   RunSettings settings;
-  settings.stop_on_signals = true;
+  settings.stop_signals = &signals;
   Outcome outcome = RunWith(WaitForeverThenEnd, AtThirdIdle([](RunDriver& driver) {
                               std::raise(SIGHUP);
                               driver.RequestEnd(5);  // the run would wait forever otherwise
@@ -294,7 +299,7 @@ TEST(RunDriverDeathTest, ASecondStopSignalEndsAtOnceLeavingNoTemporary) {
   test::WriteText(dir / "run.log", "old");
   EXPECT_EXIT(
       {
-        StopSignals signals;
+        const files::StopSignals signals;
         files::OutputFile log(dir / "run.log");
         log.Write("new");
         std::raise(SIGTERM);

@@ -108,7 +108,16 @@ class RunE2eTest : public ::testing::Test {
   testing::RgbPicture Shot(const std::string& name) {
     return testing::ReadPng(dir_ / "shots" / name);
   }
-  std::vector<LogEvent> Log() { return ReadLog(dir_ / "run.jsonl"); }
+  // The events after the first, which names the pictures' folder.
+  std::vector<LogEvent> Log() {
+    std::vector<LogEvent> log = ReadLog(dir_ / "run.jsonl");
+    if (log.empty() || log.front().event != "pictures") {
+      ADD_FAILURE() << "the log does not start with the pictures' folder";
+      return log;
+    }
+    log.erase(log.begin());
+    return log;
+  }
 
   // The screen DOS gets back: 80x25 blanks on black.
   void ExpectBlankTextScreen(const std::string& stem) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frontend_test_support.h"
+#include "support/other_user.h"
 
 namespace kn::frontend::testing {
 namespace {
@@ -132,18 +133,26 @@ TEST(SdlNoDisplayTest, AGifThatCannotBeWrittenIsABadCommandLine) {
   EXPECT_EQ(result.err, "kartolin-notes: --gif: cannot write kartolin-notes.gif: it is a folder\n");
 }
 
-// Where the current folder cannot be written (a user's own permissions:
-// root writes anywhere), the same explanation with the system's reason.
+// Where the current folder cannot be written (as a user whom permissions
+// bind: as root, the nobody user), the same explanation with the system's
+// reason.
 TEST(SdlNoDisplayTest, AnUnwritableFolderIsExplained) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write into any folder";
   ScratchDir dir;
   ScopedEnv display("DISPLAY", std::nullopt);
   ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
-  std::filesystem::create_directory(dir / "locked");
-  std::filesystem::permissions(
-      dir / "locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  ProgramResult result = RunProgram(dir / "locked", {"--dir", PictureDir()});
-  std::filesystem::permissions(dir / "locked", std::filesystem::perms::owner_all);
+  std::optional<std::vector<std::string>> command =
+      test::AsUnprivilegedCommand({ProgramPath().string(), "--dir", PictureDir()});
+  if (!command) GTEST_SKIP() << test::kNoUnprivilegedUser;
+  test::LetOthersIn(dir.path());
+  // Open to every user, written by none.
+  namespace fs = std::filesystem;
+  fs::create_directory(dir / "locked");
+  fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec |
+                                      fs::perms::others_read | fs::perms::others_exec);
+  ProgramResult result = test::RunProgram(
+      command->front(), std::vector<std::string>(command->begin() + 1, command->end()),
+      dir / "locked");
+  fs::permissions(dir / "locked", fs::perms::owner_all);
   EXPECT_EQ(result.code, 2);
   EXPECT_NE(result.err.find("which cannot be written (Permission denied); give --gif FILE"),
             std::string::npos)

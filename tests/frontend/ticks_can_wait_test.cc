@@ -60,7 +60,8 @@ class ReaderHost : public RunHost {
 
 int RunInto(const std::filesystem::path& dir, bool jump) {
   auto recorders = std::make_unique<RunListeners>();
-  recorders->Add(std::make_unique<EventLog>(dir / "run.log"));
+  recorders->Add(std::make_unique<EventLog>(
+      dir / "run.log", PictureFolder{test::BinDir(), PictureFolderWhy::kDirOption}));
   recorders->Add(std::make_unique<GifRecorder>(dir / "run.gif"));
   recorders->Add(std::make_unique<WavRecorder>(dir / "run.wav"));
   RunSettings settings;

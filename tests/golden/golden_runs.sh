@@ -63,6 +63,10 @@ for entry in "${cases[@]}"; do
     case $file in
       *.png) sum=$(convert "$path" -depth 8 rgb:- | sha256sum | cut -c1-64)
              size=$(identify -format '%wx%h' "$path") ;;
+      # The log's first line names the pictures' folder, a path of this
+      # machine: the rest is the run's.
+      *.log) sum=$(grep -v '"event":"pictures"' "$path" | sha256sum | cut -c1-64)
+             size=$(grep -v '"event":"pictures"' "$path" | wc -c) ;;
       *) sum=$(sha256sum <"$path" | cut -c1-64); size=$(stat -c %s "$path") ;;
     esac
     echo "$name ${file#./} $size $sum" >>"$actual"

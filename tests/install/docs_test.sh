@@ -1,55 +1,38 @@
 #!/bin/bash
-# The installed man pages and bash completion against the installed
-# programs: each page renders without a warning, within 80 columns, with
-# the sections a reader looks for; every option and command that --help
-# prints is in its page's OPTIONS or COMMANDS section, and is what the
-# completion offers (no more, no fewer); the completion of option values
-# offers the right kind of file.
+# The installed man pages and completion against the installed programs:
+# each page renders without a warning, within 80 columns, with the sections
+# a reader looks for; every option and command that --help prints is in its
+# page's OPTIONS or COMMANDS section, is what the bash completion offers (no
+# more, no fewer), and is in the zsh and fish completion; the bash
+# completion of option values offers the right kind of file. --help itself
+# keeps within 80 columns and names every value in its own words.
 #
 #   docs_test.sh BUILD_DIR WORK_DIR
 set -u
 
 build=$1
 work=$2
-bash_completion=/usr/share/bash-completion/bash_completion
+# shellcheck source=tests/install/install_support.sh
+source "$(dirname "$0")/install_support.sh"
 
-for tool in cmake man groff; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed (make test installs it)"
-    exit 77
-  fi
-done
-if [ ! -f "$bash_completion" ]; then
-  echo "SKIP: bash-completion is not installed (make test installs it)"
-  exit 77
-fi
-
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-
-rm -rf "$work"
-stage=$work/stage
-if ! DESTDIR=$stage cmake --install "$build" --prefix /usr --component kartolin-notes \
-  >"$work.install.log" 2>&1; then
-  cat "$work.install.log"
-  echo "FAIL: cmake --install failed"
-  exit 1
-fi
+require_tools cmake man groff
+require_bash_completion
+stage_install "$build" "$work"
 bin=$stage/usr/bin
 man_dir=$stage/usr/share/man/man1
 completions=$stage/usr/share/bash-completion/completions
+zsh_completions=$stage/usr/share/zsh/vendor-completions
+fish_completions=$stage/usr/share/fish/vendor_completions.d
 
-# The options in the "Options:" part of a --help text, one a line.
+# The options of a --help text, in all its groups, one a line: the names
+# that start an entry ("  -o, --output FILE").
 help_options() {
-  awk '/^Options:/ { on = 1; next } /^[^ ]/ { on = 0 } on && /^  -/ { print $1 }' |
-    tr ',' '\n' | LC_ALL=C sort -u
+  awk '/^  -/ { for (i = 1; i <= NF && $i ~ /^-/; i++) { sub(/,$/, "", $i); print $i } }' |
+    LC_ALL=C sort -u
 }
-# The commands in the "Subcommands:" part of a --help text.
+# The commands in the "Commands:" part of a --help text.
 help_commands() {
-  awk '/^Subcommands:/ { on = 1; next } /^[^ ]/ { on = 0 } on && /^  [^ ]/ { print $1 }' |
+  awk '/^Commands:/ { on = 1; next } /^[^ ]/ { on = 0 } on && /^  [^ ]/ { print $1 }' |
     LC_ALL=C sort -u
 }
 
@@ -120,6 +103,39 @@ for option in $options; do
     fail "kartolin-notes.1 does not describe $option in OPTIONS"
 done
 compare "the completion of 'kartolin-notes -'" "$options" "$(complete_words kartolin-notes -)"
+# The zsh and fish completion name every option too.
+in_other_shells() {
+  local program=$1 option
+  shift
+  for option in "$@"; do
+    grep -qE "(^|[^-a-z])$option([^-a-z]|\$)" "$zsh_completions/_$program" ||
+      fail "the zsh completion of $program leaves out $option"
+    [[ $option == --* ]] || continue
+    grep -qE -- "-l ${option#--}( |\$)" "$fish_completions/$program.fish" ||
+      fail "the fish completion of $program leaves out $option"
+  done
+}
+# shellcheck disable=SC2086
+in_other_shells kartolin-notes $options
+# --help in the program's own words: within 80 columns, no type name,
+# range or mark of the parser's, every value named.
+for words in kartolin-notes kartolin "kartolin clip" "kartolin view" "kartolin info" \
+  "kartolin check" "kartolin help"; do
+  read -r program command <<<"$words"
+  # shellcheck disable=SC2086
+  text=$("$bin/$program" $command --help)
+  # (A path longer than a line stands on a line of its own.)
+  long=$(awk '{ t = $0; sub(/^ +/, "", t) } length > 80 && t ~ / /' <<<"$text")
+  [ -z "$long" ] || fail "$words --help has lines wider than 80 columns: $long"
+  for leftover in TEXT UINT INT REQUIRED ' in \[[0-9]' 'not in range' ':UINT' SUBCOMMAND; do
+    ! grep -qE -- "$leftover" <<<"$text" || fail "$words --help shows the parser's '$leftover'"
+  done
+done
+grep -qE '^  --start-tick TICKS +.*0 to 1,573,039' <<<"$help" ||
+  fail "kartolin-notes --help does not name --start-tick's TICKS and their range"
+for group in "Window and headless:" "Window:" "Headless:" "Outputs, window and headless:"; do
+  grep -qx "$group" <<<"$help" || fail "kartolin-notes --help has no group '$group'"
+done
 
 # The page's key names are what --keys takes: each key of --list-keys, with
 # its other names in brackets, and no more keys.
@@ -161,6 +177,11 @@ for command in $commands; do
   done
   compare "the completion of 'kartolin $command -'" "$command_options" \
     "$(complete_words kartolin "$command" -)"
+  # shellcheck disable=SC2086
+  in_other_shells kartolin $command_options
+  # The same text, whichever way it is asked for.
+  [ "$("$bin/kartolin" help "$command")" = "$("$bin/kartolin" "$command" --help)" ] ||
+    fail "kartolin help $command and kartolin $command --help differ"
 done
 
 # The values: a small folder of each kind of file.

@@ -4,9 +4,11 @@
 # the Debian package built by CPack, unpacked into a scratch root with
 # dpkg-deb. Each install is checked the same way: its files, its desktop
 # entry (valid, and its command, run headless, plays the presentation from
-# the installed pictures with the same shots as the build's program), its
-# icons and its man pages naming the installed pictures. The package also
-# by its fields and dependencies.
+# the installed pictures with the same shots as the build's program), the
+# program run from / without --dir (it finds its own pictures, also once its
+# prefix is moved), its icons, its AppStream data and its man pages naming
+# the installed pictures. The package also by lintian, its fields and
+# dependencies, and what Debian's packaging steps do to a package.
 #
 #   package_test.sh BUILD_DIR SOURCE_DIR VERSION WORK_DIR
 set -u
@@ -17,49 +19,64 @@ version=$3
 work=$4
 component=kartolin-notes
 
-for tool in cmake cpack dpkg-deb dpkg-shlibdeps dpkg-query desktop-file-validate identify file \
-  readelf ldd man; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed (make test installs it)"
-    exit 77
-  fi
-done
-
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+# shellcheck source=tests/install/install_support.sh
+source "$(dirname "$0")/install_support.sh"
+require_tools cmake cpack dpkg-deb dpkg-shlibdeps dpkg-query desktop-file-validate identify file \
+  readelf ldd man lintian appstreamcli rsvg-convert compare
 
 rm -rf "$work"
 mkdir -p "$work/empty"
+# No settings of the person's running the tests.
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
 
-# The files of an install, relative to its prefix, with their modes.
+# The files of an install, relative to its prefix, with their modes: $1 is
+# zsh's completion folder, $2 "package" for the package's own files.
 expected_layout() {
-  cat <<'EOF'
+  local zsh=$1 package=${2:-} size
+  for size in 16 32 48 64 128 256; do
+    echo "644 share/icons/hicolor/${size}x${size}/apps/kartolin-notes.png"
+  done
+  cat <<EOF
 644 share/applications/kartolin-notes.desktop
 644 share/bash-completion/completions/kartolin
 644 share/bash-completion/completions/kartolin-notes
 644 share/doc/kartolin-notes/copyright
-644 share/icons/hicolor/128x128/apps/kartolin-notes.png
-644 share/icons/hicolor/256x256/apps/kartolin-notes.png
-644 share/icons/hicolor/64x64/apps/kartolin-notes.png
+644 share/fish/vendor_completions.d/kartolin-notes.fish
+644 share/fish/vendor_completions.d/kartolin.fish
+644 share/icons/hicolor/scalable/apps/kartolin-notes.svg
 644 share/kartolin-notes/211.BAX
 644 share/kartolin-notes/GRAPE.BAX
 644 share/kartolin-notes/LOGO.BAX
 644 share/kartolin-notes/OWORD.BAX
 644 share/kartolin-notes/T1.BAX
 644 share/kartolin-notes/T2.BAX
-644 share/man/man1/kartolin-notes.1
-644 share/man/man1/kartolin.1
+644 share/metainfo/org.example.kartolin_notes.metainfo.xml
+644 share/$zsh/_kartolin
+644 share/$zsh/_kartolin-notes
 755 bin/kartolin
 755 bin/kartolin-notes
 EOF
+  if [ -n "$package" ]; then
+    cat <<'EOF'
+644 share/doc/kartolin-notes/changelog.Debian.gz
+644 share/lintian/overrides/kartolin-notes
+644 share/man/man1/kartolin-notes.1.gz
+644 share/man/man1/kartolin.1.gz
+EOF
+  else
+    cat <<'EOF'
+644 share/man/man1/kartolin-notes.1
+644 share/man/man1/kartolin.1
+EOF
+  fi
 }
 
 layout_of() {
   (cd "$1" && find . -type f -printf '%m %P\n' | LC_ALL=C sort)
 }
+
+# The log without its first line, which names the pictures' folder.
+run_log() { grep -v '"event":"pictures"' "$1"; }
 
 # The build's own run, the reference for every installed one.
 reference=$work/reference
@@ -80,13 +97,57 @@ desktop_command() {
   printf '%s\n' "${args[@]}"
 }
 
-# check_install ROOT PREFIX: the install under ROOT for PREFIX.
+# same_run WHAT OUT: the run in OUT (its exit, shots and log) is the build's.
+same_run() {
+  diff -u "$reference/exit" "$2/exit" || fail "$1: the exit code"
+  diff -r "$reference/shots" "$2/shots" >/dev/null || fail "$1: the shots differ from the build's"
+  cmp -s <(run_log "$reference/run.log") <(run_log "$2/run.log") ||
+    fail "$1: the log differs from the build's"
+}
+
+# run_from_root WHAT PROGRAM OUT: PROGRAM run headless from /, no --dir.
+run_from_root() {
+  mkdir -p "$3/shots"
+  (cd / && "$2" --headless --shots "$3/shots" --log "$3/run.log")
+  echo "reference exit $?" >"$3/exit"
+  same_run "$1" "$3"
+}
+
+# check_icons WHAT TOP: each size, its ground transparent and the grape
+# opaque, in the page's colours where it is drawn by whole pixels; the SVG
+# drawn at 64 and 256 pixels is the PNG of that size.
+check_icons() {
+  local what=$1 top=$2 icons=$2/share/icons/hicolor size icon colours corner middle
+  for size in 16 32 48 64 128 256; do
+    icon=$icons/${size}x${size}/apps/kartolin-notes.png
+    [ -f "$icon" ] || { fail "$what: no ${size}x${size} icon"; continue; }
+    [ "$(identify -format '%wx%h' "$icon")" = "${size}x${size}" ] ||
+      fail "$what: $icon is $(identify -format '%wx%h' "$icon"), not ${size}x${size}"
+    corner=$(convert "$icon" -format '%[fx:p{0,0}.a]' info:)
+    middle=$(convert "$icon" -format "%[fx:p{$((size / 2)),$((size / 2))}.a]" info:)
+    [ "$corner" = 0 ] && [ "$middle" = 1 ] ||
+      fail "$what: the ${size}px icon's corner is not transparent or its middle not opaque"
+    if [ "$size" -ge 64 ]; then
+      colours=$(convert "$icon" -alpha off -unique-colors -format '%w' info:)
+      [ "$colours" -ge 3 ] && [ "$colours" -le 16 ] ||
+        fail "$what: the ${size}px icon has $colours colours, expected the page's (at most 16)"
+      rsvg-convert -w "$size" -h "$size" "$icons/scalable/apps/kartolin-notes.svg" \
+        -o "$work/svg-$size.png"
+      [ "$(compare -metric AE "$work/svg-$size.png" "$icon" null: 2>&1)" = 0 ] ||
+        fail "$what: the SVG icon drawn at $size px is not the ${size}px icon"
+    fi
+  done
+}
+
+# check_install ROOT PREFIX [package]: the install under ROOT for PREFIX.
 check_install() {
-  local root=$1 prefix=$2
+  local root=$1 prefix=$2 package=${3:-}
   local top=$root$prefix
   local what="install for prefix '$prefix'"
+  local zsh=zsh/site-functions
+  [ "$prefix" = /usr ] && zsh=zsh/vendor-completions
 
-  if ! diff -u <(expected_layout | LC_ALL=C sort) <(layout_of "$top"); then
+  if ! diff -u <(expected_layout "$zsh" "$package" | LC_ALL=C sort) <(layout_of "$top"); then
     fail "$what: files differ from the expected layout (- expected, + installed)"
   fi
   local outside
@@ -109,35 +170,27 @@ check_install() {
     (cd "$work/empty" && "$root${command[0]}" --headless "${command[1]}" "$root${command[2]}" \
       --shots "$out/shots" --log "$out/run.log")
     echo "reference exit $?" >"$out/exit"
-    diff -u "$reference/exit" "$out/exit" || fail "$what: the installed program's exit code"
-    diff -r "$reference/shots" "$out/shots" >/dev/null ||
-      fail "$what: the installed program's shots differ from the build's"
-    cmp -s "$reference/run.log" "$out/run.log" ||
-      fail "$what: the installed program's log differs from the build's"
+    same_run "$what: the desktop entry's command" "$out"
   fi
+  # From /, without --dir: the pictures installed beside the program.
+  local from_root=$work/from-root-${root##*/}
+  run_from_root "$what: run from /" "$top/bin/kartolin-notes" "$from_root"
+  grep -qxF "{\"tick\":0,\"event\":\"pictures\",\"folder\":\"$top/share/kartolin-notes\",\"why\":\"installed\"}" \
+    "$from_root/run.log" || fail "$what: the log does not name the installed pictures: $(head -1 "$from_root/run.log")"
+  "$top/bin/kartolin-notes" --help | tr '\n' ' ' | grep -qF "Without --dir, from $top/share/kartolin-notes:" ||
+    fail "$what: --help does not say the pictures come from $top/share/kartolin-notes"
   "$top/bin/kartolin" check "$top/share/kartolin-notes" >/dev/null ||
     fail "$what: kartolin check finds the installed pictures bad"
 
-  local icon_name
-  icon_name=$(sed -n 's/^Icon=//p' "$desktop")
-  local size icon
-  for size in 64 128 256; do
-    icon=$top/share/icons/hicolor/${size}x${size}/apps/$icon_name.png
-    if [ ! -f "$icon" ]; then
-      fail "$what: no ${size}x${size} icon named '$icon_name'"
-      continue
-    fi
-    [ "$(identify -format '%wx%h' "$icon")" = "${size}x${size}" ] ||
-      fail "$what: $icon is $(identify -format '%wx%h' "$icon"), not ${size}x${size}"
-    local colours
-    colours=$(identify -format '%k' "$icon")
-    [ "$colours" -ge 3 ] && [ "$colours" -le 16 ] ||
-      fail "$what: $icon has $colours colours, expected a picture in at most 16"
-  done
+  [ "$(sed -n 's/^Icon=//p' "$desktop")" = kartolin-notes ] || fail "$what: the desktop entry's icon"
+  check_icons "$what" "$top"
+  report=$(appstreamcli validate --no-net --pedantic \
+    "$top/share/metainfo/org.example.kartolin_notes.metainfo.xml" 2>&1) ||
+    fail "$what: appstreamcli validate: $report"
 
   local page text
   for page in kartolin-notes kartolin; do
-    text=$(LC_ALL=C MANWIDTH=200 man -l "$top/share/man/man1/$page.1" 2>&1)
+    text=$(LC_ALL=C MANWIDTH=200 man -l "$top"/share/man/man1/$page.1* 2>&1)
     grep -qF "$prefix/share/kartolin-notes" <<<"$text" ||
       fail "$what: man page $page does not name the installed pictures $prefix/share/kartolin-notes"
   done
@@ -145,11 +198,14 @@ check_install() {
 
 # make install under DESTDIR (the component make install and the package
 # share: the full install would rewrite install_manifest.txt, which make
-# uninstall reads), checked, then removed with the uninstall script.
+# uninstall reads), checked, moved, then removed with the uninstall script.
+# A folder that was there before, empty, stays; every folder the install
+# made goes.
 stage_case=0
 for prefix in /usr/local "/opt/kartolin notes"; do
   stage_case=$((stage_case + 1))
   stage=$work/stage$stage_case
+  mkdir -p "$stage/usr/local/share/man/man1"
   if ! DESTDIR=$stage cmake --install "$build" --prefix "$prefix" --component "$component" \
     >"$work/install$stage_case.log" 2>&1; then
     cat "$work/install$stage_case.log"
@@ -158,14 +214,20 @@ for prefix in /usr/local "/opt/kartolin notes"; do
   fi
   check_install "$stage" "$prefix"
 
+  # The prefix moved elsewhere: its program still finds its own pictures.
+  mv "$stage$prefix" "$stage$prefix-moved"
+  run_from_root "prefix '$prefix' moved" "$stage$prefix-moved/bin/kartolin-notes" \
+    "$work/moved$stage_case"
+  mv "$stage$prefix-moved" "$stage$prefix"
+
   DESTDIR=$stage cmake -DMANIFEST="$build/install_manifest_$component.txt" \
-    -DOWN_FOLDER=kartolin-notes -P "$source/packaging/uninstall.cmake" >/dev/null ||
-    fail "the uninstall of prefix '$prefix' failed"
-  left=$(cd "$stage" && find . -type f)
-  [ -z "$left" ] || fail "the uninstall of prefix '$prefix' left files: $left"
-  for own in share/kartolin-notes share/doc/kartolin-notes; do
-    [ ! -e "$stage$prefix/$own" ] || fail "the uninstall of prefix '$prefix' left $own"
-  done
+    -DFOLDERS="$build/install_folders_$component.txt" -P "$source/packaging/uninstall.cmake" \
+    >/dev/null || fail "the uninstall of prefix '$prefix' failed"
+  left=$(cd "$stage" && find . -mindepth 1 ! -path ./usr ! -path ./usr/local \
+    ! -path ./usr/local/share ! -path ./usr/local/share/man ! -path ./usr/local/share/man/man1)
+  [ -z "$left" ] || fail "the uninstall of prefix '$prefix' left: $left"
+  [ -d "$stage/usr/local/share/man/man1" ] ||
+    fail "the uninstall of prefix '$prefix' removed a folder that was there before"
 done
 
 # The package.
@@ -185,6 +247,11 @@ else
     [ "$(dpkg-deb -f "$deb" Description | wc -l)" -ge 3 ] ||
       fail "Description: a summary and a long description expected"
 
+    # lintian, pedantic: no error and no warning; its one override says why.
+    lintian_report=$(lintian --pedantic -I -E --show-overrides "$deb" 2>/dev/null)
+    echo "$lintian_report"
+    ! grep -qE '^[EW]: ' <<<"$lintian_report" || fail "lintian reports errors or warnings"
+
     # Every library the programs load directly comes from a package the
     # package depends on.
     depends=$(field Depends | tr ',|' '\n\n' | sed 's/(.*//; s/ //g')
@@ -193,6 +260,10 @@ else
     for program in kartolin-notes kartolin; do
       binary=$root/usr/bin/$program
       file "$binary" | grep -q ', stripped' || fail "$program is not stripped in the package"
+      ! readelf -S "$binary" | grep -q '\.comment' || fail "$program keeps its .comment section"
+      readelf -d "$binary" | grep -q 'BIND_NOW' || fail "$program is not linked with -z now"
+      readelf -lW "$binary" | grep -q 'GNU_RELRO' || fail "$program is not linked with -z relro"
+      nm -D "$binary" | grep -q '__[a-z_]*_chk' || fail "$program uses no fortified function"
       for library in $(readelf -d "$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
         path=$(ldd "$binary" | awk -v lib="$library" '$1 == lib { print $3 }')
         owner=
@@ -207,9 +278,20 @@ else
         fi
       done
     done
-    [ "$("$root/usr/bin/kartolin-notes" --version)" = "kartolin-notes $version" ] ||
+    [ "$("$root/usr/bin/kartolin-notes" --version | head -1)" = "kartolin-notes $version" ] ||
       fail "the packaged kartolin-notes --version: $("$root/usr/bin/kartolin-notes" --version)"
-    check_install "$root" /usr
+    # The changelog's entry is this version's; compressed files keep no
+    # name or time, so that the same files make the same package.
+    doc=$root/usr/share/doc/kartolin-notes
+    zcat "$doc/changelog.Debian.gz" | head -1 | grep -qF "kartolin-notes ($version-1) " ||
+      fail "changelog.Debian.gz does not start with version $version-1"
+    for gz in "$doc/changelog.Debian.gz" "$root"/usr/share/man/man1/*.gz; do
+      [ "$(od -An -tu1 -j3 -N5 "$gz" | tr -s ' ')" = " 0 0 0 0 0" ] ||
+        fail "$gz keeps a name or a time in its gzip header"
+    done
+    grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' \
+      "$doc/copyright" || fail "the copyright file is not in Debian's machine-readable form"
+    check_install "$root" /usr package
     echo "package $(basename "$deb"): $(stat -c %s "$deb") bytes, Installed-Size $(field Installed-Size) KiB"
     echo "Depends: $(field Depends)"
   fi

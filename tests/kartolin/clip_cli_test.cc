@@ -337,7 +337,9 @@ TEST(ClipCliTest, HelpAndVersion) {
 
   const auto version = RunKartolin({"--version"});
   EXPECT_EQ(version.code, 0);
-  EXPECT_TRUE(std::regex_match(version.out, std::regex("kartolin \\d+\\.\\d+\\.\\d+\n")))
+  EXPECT_TRUE(std::regex_match(version.out, std::regex("kartolin \\d+\\.\\d+\\.\\d+\ncommit .+\n"
+                                                       "built with (GCC|clang) [0-9][^\n]*\n"
+                                                       "running with libpng \\d+\\.\\d+\\.\\d+\n")))
       << version.out;
 }
 

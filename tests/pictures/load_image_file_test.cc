@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <string>
 
 #include "console/console.h"
@@ -13,6 +14,7 @@
 #include "pictures/picture_array.h"
 #include "pictures/picture_loader.h"
 #include "support/bsave.h"
+#include "support/other_user.h"
 #include "support/scratch_dir.h"
 
 namespace kn::pictures {
@@ -220,11 +222,18 @@ TEST_F(LoadImageFileTest, NoHandleFreeIsTooManyFiles) {
   EXPECT_EQ(Load("A.BAX", kT1Array.offset), errors::kTooManyFiles);
 }
 
+// As a user whom the file's permissions bind (as root, in a child that is
+// the nobody user), to whom the folder is open.
 TEST_F(LoadImageFileTest, UnreadableFileIsAccessDenied) {
-  if (geteuid() == 0) GTEST_SKIP() << "the superuser reads every file";
   folder_.Write("T2.BAX", Bsave{Pattern(8)}.Encode());
   std::filesystem::permissions(folder_.path() / "T2.BAX", std::filesystem::perms::none);
-  EXPECT_EQ(Load("T2.BAX", kT2Array.offset), errors::kPathFileAccessError);
+  test::LetOthersIn(folder_.path());
+  std::optional<int> error =
+      test::AsUnprivilegedUser([this] { return Load("T2.BAX", kT2Array.offset); });
+  if (!error) {
+    GTEST_SKIP() << test::kNoUnprivilegedUser;
+  }
+  EXPECT_EQ(*error, errors::kPathFileAccessError);
 }
 
 TEST_F(LoadImageFileTest, CriticalErrorGivesTheHandlersNumber) {

@@ -2,6 +2,7 @@
 // script, and the recorders the options ask for.
 #pragma once
 
+#include "files/stop_signals.h"
 #include "frontend/options.h"
 #include "frontend/run/program.h"
 
@@ -9,6 +10,7 @@ namespace kn::frontend {
 
 // Returns the process exit code (see RunDriver::Run); throws OptionsError
 // when a recorder's file cannot be opened. Messages go to standard error.
-int RunHeadless(const Options& options, const Program& program);
+// `signals`, when given, end the run the orderly way.
+int RunHeadless(const Options& options, const Program& program, const files::StopSignals* signals);
 
 }  // namespace kn::frontend

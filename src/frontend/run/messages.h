@@ -8,7 +8,8 @@ namespace kn::frontend {
 
 inline constexpr std::string_view kProgramName = "kartolin-notes";
 
-// Writes "kartolin-notes: MESSAGE" and a new line to standard error.
+// Writes "kartolin-notes: MESSAGE" and a new line to standard error, the
+// message through files::Printable.
 void PrintMessage(std::string_view message);
 
 }  // namespace kn::frontend

@@ -1,5 +1,6 @@
 #include "frontend/run/run_driver.h"
 
+#include <new>
 #include <string>
 
 #include "files/file_error.h"
@@ -29,8 +30,8 @@ auto StopIfUnwritable(Step step) {
 RunDriver::RunDriver(const RunSettings& settings, std::unique_ptr<RunListeners> recorders)
     : machine_(settings.machine),
       recorders_(std::move(recorders)),
-      observer_(machine_, *recorders_) {
-  if (settings.stop_on_signals) signals_.emplace();
+      observer_(machine_, *recorders_),
+      signals_(settings.stop_signals) {
   machine_.dos().SetNotices([](const std::string& notice) { PrintMessage(notice); });
 }
 
@@ -48,22 +49,29 @@ int RunDriver::Run(RunHost& host, const Program& program) {
   } catch (const HostStop& stop) {
     PrintMessage(stop.message());
     code = stop.exit_code();
+  } catch (const std::bad_alloc&) {
+    // Most likely in a recorder, which may have been left halfway: none
+    // finishes, and each file keeps what it had (the outputs' destructors).
+    machine_.SetHost(nullptr);
+    host_ = nullptr;
+    PrintMessage("out of memory during the run; the files not yet complete keep what they had");
+    return kExitOutOfMemory;
   }
+  if (!end_message_.empty()) PrintMessage(end_message_);
   machine_.SetHost(nullptr);
   host_ = nullptr;
   try {
     recorders_->OnExit(machine_, code);
-  } catch (const OutputError& e) {
-    PrintMessage(e.what());
-    return kExitFailure;
-  } catch (const files::FileError& e) {
-    PrintMessage(e.what());
-    return kExitFailure;
+  } catch (const OutputErrors& e) {
+    for (const std::string& message : e.messages()) PrintMessage(message);
+    if (!e.out_of_memory()) return kExitFailure;
+    PrintMessage("out of memory while finishing the files; those not finished keep what they had");
+    return kExitOutOfMemory;
   }
   // A stop signal that came while the files were written: they are
   // complete, and the process ends as the signal asked.
   if (signals_ && signals_->received() != 0) {
-    return StopSignals::ExitCodeOf(signals_->received());
+    return files::StopSignals::ExitCodeOf(signals_->received());
   }
   return code;
 }
@@ -111,13 +119,20 @@ void RunDriver::RequestEnd(int exit_code) {
   if (!end_code_) end_code_ = exit_code;
 }
 
+void RunDriver::RequestEnd(int exit_code, std::string why) {
+  if (end_code_) return;
+  end_code_ = exit_code;
+  end_message_ = std::move(why);
+}
+
 void RunDriver::ThrowIfEndRequested() {
   if (EndRequested()) throw pc::EndRequest{};
 }
 
 bool RunDriver::EndRequested() {
   if (signals_) {
-    if (int signal = signals_->received(); signal != 0) RequestEnd(StopSignals::ExitCodeOf(signal));
+    if (int signal = signals_->received(); signal != 0)
+      RequestEnd(files::StopSignals::ExitCodeOf(signal));
   }
   return end_code_.has_value();
 }

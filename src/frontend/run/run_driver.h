@@ -16,13 +16,14 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "files/stop_signals.h"
 #include "frontend/run/key_wait.h"
 #include "frontend/run/program.h"
 #include "frontend/run/run_listener.h"
-#include "frontend/run/stop_signals.h"
 #include "pc/host.h"
 #include "pc/machine.h"
 
@@ -47,10 +48,11 @@ class RunHost {
 
 struct RunSettings {
   pc::MachineConfig machine;
-  // SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE end the run through the
-  // program's exit procedure, with exit code 128 + the signal, instead of
-  // killing the process (StopSignals).
-  bool stop_on_signals = false;
+  // When given, the stop signals it handles (installed by the program
+  // before it opened anything) end the run through the program's exit
+  // procedure, with exit code 128 + the signal, instead of killing the
+  // process; a signal that came before the run ends it at its first wait.
+  const files::StopSignals* stop_signals = nullptr;
 };
 
 class RunDriver : private pc::Host {
@@ -86,6 +88,9 @@ class RunDriver : private pc::Host {
   // its exit procedure, and the process exits with `exit_code`. The first
   // end asked for stands.
   void RequestEnd(int exit_code);
+  // The same for a reason that the person should hear of (the display
+  // went away): `why` goes to standard error once the program has ended.
+  void RequestEnd(int exit_code, std::string why);
   // Throws pc::EndRequest once an end has been asked for, or a stop
   // signal has come.
   void ThrowIfEndRequested();
@@ -106,8 +111,9 @@ class RunDriver : private pc::Host {
   std::unique_ptr<RunListeners> recorders_;
   ObserverBridge observer_;
   KeyWaitTracker key_wait_;
-  std::optional<StopSignals> signals_;
+  const files::StopSignals* signals_;
   std::optional<int> end_code_;
+  std::string end_message_;
   RunHost* host_ = nullptr;  // during Run
 };
 

@@ -1,6 +1,11 @@
 #include "frontend/run/run_listener.h"
 
 #include <exception>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "frontend/run/output_error.h"
 
 namespace kn::frontend {
 
@@ -44,16 +49,24 @@ void RunListeners::OnKeyFlush(const pc::Machine& machine, int discarded) {
 }
 
 void RunListeners::OnExit(const pc::Machine& machine, int code) {
-  // Every recorder gets to finish its file, even when one of them fails.
-  std::exception_ptr failure;
+  // Every recorder gets to finish its file, even when others fail, and
+  // each failure is told.
+  std::vector<std::string> failures;
+  bool out_of_memory = false;
   for (auto& l : listeners_) {
     try {
       l->OnExit(machine, code);
-    } catch (const std::exception&) {
-      if (!failure) failure = std::current_exception();
+    } catch (const std::bad_alloc&) {
+      out_of_memory = true;
+    } catch (const std::exception& e) {
+      try {
+        failures.emplace_back(e.what());
+      } catch (const std::bad_alloc&) {
+        out_of_memory = true;
+      }
     }
   }
-  if (failure) std::rethrow_exception(failure);
+  if (!failures.empty() || out_of_memory) throw OutputErrors(std::move(failures), out_of_memory);
 }
 
 }  // namespace kn::frontend

@@ -61,6 +61,8 @@ class RunListeners : public RunListener {
   void OnLoadStart(const pc::Machine& machine, std::string_view file) override;
   void OnLoadEnd(const pc::Machine& machine, std::string_view file) override;
   void OnKeyFlush(const pc::Machine& machine, int discarded) override;
+  // Each listener's, even when one fails; then an OutputErrors with the
+  // message of each that failed, and whether memory ran out for one.
   void OnExit(const pc::Machine& machine, int code) override;
 
  private:

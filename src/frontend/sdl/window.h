@@ -53,6 +53,7 @@ class Window {
 
   // The display's refresh period, or 60 Hz's when it does not say.
   int64_t refresh_ns() const;
+  SDL_Window* sdl_window() const { return window_; }
 
  private:
   void ChoosePresenter();

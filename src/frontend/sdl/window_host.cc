@@ -1,10 +1,10 @@
 #include "frontend/sdl/window_host.h"
 
 #include <algorithm>
-#include <limits>
 #include <optional>
 #include <string>
 
+#include "frontend/run/exit_codes.h"
 #include "frontend/run/messages.h"
 #include "frontend/sdl/scancode_map.h"
 #include "pc/machine.h"
@@ -31,6 +31,7 @@ WindowHost::WindowHost(RunDriver& driver, WindowHostParts parts)
       audio_(parts.audio),
       captures_(parts.captures),
       script_(std::move(parts.script)),
+      connection_(parts.connection),
       clock_(parts.start_ns, driver.machine().now()),
       pacer_(parts.window.refresh_ns()) {
   ShowTitle();
@@ -96,15 +97,15 @@ int64_t WindowHost::NextWakeNs(Machine& machine, int64_t deadline_ns) const {
 }
 
 void WindowHost::WaitForEvent(Machine& machine, int64_t wake_ns) {
+  if (DisplayLost()) return;
   SDL_Event event;
   int64_t now = HostNowNs();
-  if (wake_ns == kNeverNs) {
-    // Until something happens: a key, the window, a stop signal.
-    if (SDL_WaitEvent(&event) != 0) HandleEvent(machine, event);
-  } else if (wake_ns > now) {
-    // Whole milliseconds, rounded up: waking early would only sleep again.
+  if (wake_ns > now) {
+    // Until something happens (a key, the window, a stop signal) or the
+    // time comes, in whole milliseconds rounded up, as waking early would
+    // only sleep again; and never so long that a lost display goes unseen.
     int timeout_ms = static_cast<int>(std::min<int64_t>((wake_ns - now + kNsPerMs - 1) / kNsPerMs,
-                                                        std::numeric_limits<int>::max()));
+                                                        XConnectionWatch::kLongestWaitMs));
     if (SDL_WaitEventTimeout(&event, timeout_ms) != 0) HandleEvent(machine, event);
   }
   PumpEvents(machine);
@@ -150,8 +151,18 @@ void WindowHost::Tend(Machine& machine) {
 }
 
 void WindowHost::PumpEvents(Machine& machine) {
+  if (DisplayLost()) return;
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) HandleEvent(machine, event);
+  DisplayLost();
+}
+
+bool WindowHost::DisplayLost() {
+  if (!display_lost_ && connection_.lost()) {
+    display_lost_ = true;
+    driver_.RequestEnd(kExitFailure, connection_.LossMessage());
+  }
+  return display_lost_;
 }
 
 void WindowHost::HandleEvent(Machine& machine, const SDL_Event& event) {
@@ -311,6 +322,7 @@ void WindowHost::TypeDueKeys(Machine& machine) {
 }
 
 void WindowHost::PresentIfDue(Machine& machine) {
+  if (DisplayLost()) return;
   int64_t now = HostNowNs();
   if (!pacer_.ShouldPresent(window_.ScreenChanged(machine), now)) return;
   if (!window_.Present(machine, pacer_.ShowsBlank(now))) {
@@ -363,7 +375,7 @@ void WindowHost::ShowTitle() {
   if (!notice_.empty()) title += kTitleSeparator + notice_;
   if (!state.empty()) title += kTitleSeparator + state;
   title += kTitleSeparator + HostKeysTitle();
-  window_.SetTitle(title);
+  if (!DisplayLost()) window_.SetTitle(title);
 }
 
 }  // namespace kn::frontend::sdl

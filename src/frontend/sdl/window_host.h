@@ -23,7 +23,9 @@
 //
 // The host keys (kHostChords: full screen, screenshot, WAV and GIF
 // recordings, scaling, pause) never reach the program. Closing the window
-// ends the run the orderly way (RunDriver::RequestEnd).
+// ends the run the orderly way (RunDriver::RequestEnd), and so does the
+// loss of the display's connection, with exit code 1; the window is then
+// gone, and nothing more is asked of SDL's video.
 #pragma once
 
 #include <SDL_events.h>
@@ -42,6 +44,7 @@
 #include "frontend/run/run_driver.h"
 #include "frontend/sdl/audio_output.h"
 #include "frontend/sdl/window.h"
+#include "frontend/sdl/x_connection.h"
 #include "pc/host.h"
 
 namespace kn::frontend::sdl {
@@ -60,6 +63,7 @@ struct WindowHostParts {
   // The --keys list, typed at the program's waits for a key and at its
   // times, beside what the person types.
   KeyScript script;
+  const XConnectionWatch& connection;
   // When the driver's machine time now came, on the host's clock (the run
   // may have started before the window).
   int64_t start_ns;
@@ -117,12 +121,17 @@ class WindowHost : public RunHost {
   // Starts the sound: once the window shows, or at the first sound before.
   void StartSound();
   void ShowTitle();
+  // Whether the display's connection is gone; the first time, asks the
+  // driver for the end.
+  bool DisplayLost();
 
   RunDriver& driver_;
   Window& window_;
   AudioOutput* audio_;
   Captures& captures_;
   KeyScript script_;
+  const XConnectionWatch& connection_;
+  bool display_lost_ = false;
   RealTimeClock clock_;
   FramePacer pacer_;
   HostKeyboard keyboard_;

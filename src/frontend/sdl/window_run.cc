@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -15,12 +16,14 @@
 #include "frontend/headless/key_script.h"
 #include "frontend/real_time/real_time.h"
 #include "frontend/recorders.h"
+#include "frontend/run/messages.h"
 #include "frontend/run/run_driver.h"
 #include "frontend/sdl/audio_output.h"
 #include "frontend/sdl/sdl_error.h"
 #include "frontend/sdl/signal_waker.h"
 #include "frontend/sdl/window.h"
 #include "frontend/sdl/window_host.h"
+#include "frontend/sdl/x_connection.h"
 
 namespace kn::frontend::sdl {
 namespace {
@@ -129,12 +132,12 @@ uint32_t TicksNow() {
   return TicksAtTimeOfDay(seconds * 1000 + now.tv_nsec / 1'000'000);
 }
 
-RunSettings SettingsOf(const Options& options) {
+RunSettings SettingsOf(const Options& options, const files::StopSignals* signals) {
   RunSettings settings;
   settings.machine.directory = options.directory;
   settings.machine.start_tick = options.start_tick ? *options.start_tick : TicksNow();
   settings.machine.speed = options.speed;
-  settings.stop_on_signals = true;
+  settings.stop_signals = signals;
   return settings;
 }
 
@@ -156,7 +159,7 @@ class ErrorInTitle : public RunListener {
 
 }  // namespace
 
-int RunInWindow(const Options& options, const Program& program) {
+int RunInWindow(const Options& options, const Program& program, const files::StopSignals* signals) {
   // The machine starts with the run, as a PC runs while its monitor warms
   // up: by the time SDL has opened the window, its screen has something
   // to show.
@@ -174,6 +177,10 @@ int RunInWindow(const Options& options, const Program& program) {
     throw NoDisplay(e.what());
   }
   IgnoreOtherEvents();
+  const XConnectionWatch connection(window->sdl_window());
+  for (const std::string& option : options.headless_only_given) {
+    PrintMessage("warning: " + option + " is for headless runs; the window ignores it");
+  }
 
   std::unique_ptr<RunListeners> recorders = MakeRecorders(options);
   // Last, so that the screen and the sound it captures are what the
@@ -183,13 +190,22 @@ int RunInWindow(const Options& options, const Program& program) {
   recorders->Add(std::move(captures));
   // Started by the host once the window shows.
   std::unique_ptr<AudioOutput> audio = options.mute ? nullptr : std::make_unique<AudioOutput>();
-  RunDriver driver(SettingsOf(options), std::move(recorders));
-  SignalWaker waker(driver.stop_signal_fd());
+  // On the heap, as it holds the machine's video memory (see RunHeadless).
+  auto driver = std::make_unique<RunDriver>(SettingsOf(options, signals), std::move(recorders));
+  SignalWaker waker(driver->stop_signal_fd());
   // Without a list, only what the person types.
   KeyScript script(options.keys.value_or(std::vector<ScriptedKey>{}));
-  WindowHost host(driver, {*window, audio.get(), capture_keys, std::move(script), start_ns});
-  driver.recorders().Add(std::make_unique<ErrorInTitle>(host, options.directory));
-  return driver.Run(host, program);
+  WindowHost host(*driver,
+                  {*window, audio.get(), capture_keys, std::move(script), connection, start_ns});
+  driver->recorders().Add(std::make_unique<ErrorInTitle>(host, options.directory));
+  const int code = driver->Run(host, program);
+  if (connection.lost()) {
+    // The files are complete. Closing the window or SDL's video now would
+    // wait for answers from a display that is gone: the process ends here.
+    std::fflush(nullptr);
+    std::_Exit(code);
+  }
+  return code;
 }
 
 }  // namespace kn::frontend::sdl

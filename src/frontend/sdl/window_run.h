@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 
+#include "files/stop_signals.h"
 #include "frontend/options.h"
 #include "frontend/run/program.h"
 
@@ -16,9 +17,10 @@ class NoDisplay : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Returns the process exit code (see RunDriver::Run). SIGINT and SIGTERM
-// end the run the orderly way. Throws NoDisplay before anything runs, and
-// OptionsError when a recorder's file cannot be opened.
-int RunInWindow(const Options& options, const Program& program);
+// Returns the process exit code (see RunDriver::Run). `signals`, when
+// given, end the run the orderly way, and so does the loss of the
+// display's connection (exit code 1). Throws NoDisplay before anything
+// runs, and OptionsError when a recorder's file cannot be opened.
+int RunInWindow(const Options& options, const Program& program, const files::StopSignals* signals);
 
 }  // namespace kn::frontend::sdl

@@ -1,19 +1,20 @@
-#include "frontend/run/stop_signals.h"
+#include "files/stop_signals.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 
 #include "files/temporaries.h"
 
-namespace kn::frontend {
+namespace kn::files {
 namespace {
 
-// The only global mutable state of the front end: a signal handler can
-// reach nothing else, and a volatile sig_atomic_t is all it may safely
-// write; the pipe it writes into wakes a host that sleeps.
+// Global mutable state, as a signal handler can reach nothing else: a
+// volatile sig_atomic_t is all it may safely write, and the pipe it writes
+// into wakes a host that sleeps.
 volatile std::sig_atomic_t received_signal = 0;
 volatile std::sig_atomic_t wake_pipe = -1;
 std::array<volatile std::sig_atomic_t, StopSignals::kSignals.size()> times_received{};
@@ -22,7 +23,7 @@ void NoteSignal(int signal) {
   for (size_t i = 0; i < StopSignals::kSignals.size(); ++i) {
     if (StopSignals::kSignals[i] != signal) continue;
     if (times_received[i] != 0 && signal != SIGPIPE) {
-      files::RemoveTemporariesNow();
+      RemoveTemporariesNow();
       std::signal(signal, SIG_DFL);
       std::raise(signal);  // delivered once this handler returns
       return;
@@ -41,7 +42,7 @@ void NoteSignal(int signal) {
 
 }  // namespace
 
-StopSignals::StopSignals() {
+StopSignals::StopSignals(std::span<const int> signals) {
   received_signal = 0;
 #if !defined(__EMSCRIPTEN__)  // the web page has no signals to wake it
   int fds[2];
@@ -58,6 +59,7 @@ StopSignals::StopSignals() {
   // No SA_RESTART: a wait for a FIFO or a terminal returns, to be looked at.
   action.sa_flags = 0;
   for (size_t i = 0; i < kSignals.size(); ++i) {
+    if (std::find(signals.begin(), signals.end(), kSignals[i]) == signals.end()) continue;
     if (sigaction(kSignals[i], nullptr, &previous_[i]) != 0) continue;
     if (previous_[i].sa_handler == SIG_IGN) continue;
     installed_[i] = sigaction(kSignals[i], &action, nullptr) == 0;
@@ -77,4 +79,4 @@ int StopSignals::received() const {
   return received_signal;
 }
 
-}  // namespace kn::frontend
+}  // namespace kn::files

@@ -1,9 +1,9 @@
 // The signals that ask a program to stop (SIGINT, SIGTERM, SIGHUP, SIGQUIT
-// and SIGPIPE) end a run the orderly way: the handler only notes the
-// signal, and the run driver ends the run at its next poll point, through
-// the program's exit procedure, with every output completed. A signal that
-// comes while the outputs are written is noted the same way; they are
-// completed first.
+// and, for a program that chooses, SIGPIPE) end it the orderly way: the
+// handler only notes the signal, and the program ends at its next chance
+// with every output completed (kartolin-notes through the presentation's
+// exit procedure, at the run's next poll point), then exits with 128 + the
+// signal's number.
 //
 // A second signal of the same kind means "now": the temporaries of the
 // outputs not yet in place are removed (the names keep what they had), and
@@ -12,19 +12,28 @@
 // A signal that the program was started with ignored (nohup's SIGHUP, a
 // background job's SIGINT) stays ignored.
 //
-// A host asleep in a wait of its own learns of a signal from wake_fd(),
-// which becomes readable when one has come.
+// The handlers are installed before the program opens, makes or removes
+// any file, so that no signal can find a temporary unlisted. A host asleep
+// in a wait of its own learns of a signal from wake_fd(), which becomes
+// readable when one has come.
 #pragma once
 
 #include <signal.h>  // NOLINT(modernize-deprecated-headers): sigaction is POSIX
 
 #include <array>
+#include <span>
 
-namespace kn::frontend {
+namespace kn::files {
 
 class StopSignals {
  public:
-  StopSignals();   // installs the handlers
+  // Every signal this class can handle, and those of a program that lets
+  // a closed pipe end it as it ends any filter.
+  static constexpr std::array<int, 5> kSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+  static constexpr std::array<int, 4> kSignalsButPipe = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+  // Installs the handlers of `signals`, a part of kSignals. One at a time.
+  explicit StopSignals(std::span<const int> signals = kSignals);
   ~StopSignals();  // puts the previous ones back
   StopSignals(const StopSignals&) = delete;
   StopSignals& operator=(const StopSignals&) = delete;
@@ -33,10 +42,8 @@ class StopSignals {
   int received() const;
   // Readable once a signal has come; -1 when no pipe could be made.
   int wake_fd() const { return wake_read_; }
-  // The exit code of a run ended by `signal`: 128 + its number.
+  // The exit code of a program ended by `signal`: 128 + its number.
   static int ExitCodeOf(int signal) { return 128 + signal; }
-
-  static constexpr std::array<int, 5> kSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 
  private:
   std::array<struct sigaction, kSignals.size()> previous_{};
@@ -45,4 +52,4 @@ class StopSignals {
   int wake_write_ = -1;
 };
 
-}  // namespace kn::frontend
+}  // namespace kn::files
