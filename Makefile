@@ -15,7 +15,11 @@ DEB_PACKAGES   := dpkg-dev file
 LINT_PACKAGES  := clang clang-tidy libbenchmark-dev
 BENCH_PACKAGES := libbenchmark-dev time xvfb xauth xdotool dosbox nasm
 WEB_PACKAGES   := emscripten
-WEB_TEST_PACKAGES := chromium chromium-driver python3-selenium imagemagick
+# The page's test: the three browser engines (Firefox through its own
+# Marionette, WebKitGTK's MiniBrowser on an Xvfb display), ImageMagick for
+# the shots, and a private PulseAudio server whose sound it records.
+WEB_TEST_PACKAGES := chromium chromium-driver python3-selenium firefox-esr webkit2gtk-driver \
+                     xvfb imagemagick pulseaudio pulseaudio-utils
 
 JOBS ?= $(shell nproc)
 BUILD ?= build
@@ -76,7 +80,7 @@ deb: build
 	$(if $(MAINTAINER),cmake -DKN_PACKAGE_MAINTAINER="$(MAINTAINER)" $(BUILD))
 	cd $(BUILD) && cpack -G DEB
 
-# Everything CI runs: the format check, the tests, the web page in a browser,
+# Everything CI runs: the format check, the tests, the web page in three browsers,
 # the tests under the sanitizers, a short fuzz and the lint.
 test: check-format build
 	@scripts/deps.sh $(TEST_PACKAGES)
@@ -107,7 +111,8 @@ web: deps $(BUILD)/CMakeCache.txt
 serve-web: web
 	$(WEB_PYTHON) scripts/serve-web.py $(WEB_BUILD)/site $(WEB_PORT)
 
-# The page in headless Chromium, compared with the headless front end.
+# The page in Chromium, Firefox and WebKitGTK, compared with the headless
+# front end, its tone recorded (KN_WEB_ENGINES=chromium,firefox picks engines).
 test-web: web build
 	@scripts/deps.sh $(WEB_TEST_PACKAGES)
 	$(WEB_PYTHON) tests/web/web_test.py $(WEB_BUILD)/site $(BUILD)/bin/kartolin-notes $(BUILD)/bin \

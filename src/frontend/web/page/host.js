@@ -30,6 +30,7 @@ export class PageHost {
   reset() {
     this.queue = [];
     this.sounding = null;
+    this.tone.reset();
   }
 
   sleep(ms) {

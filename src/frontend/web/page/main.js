@@ -37,6 +37,12 @@ function say(text, isError = false) {
   status.classList.toggle('error', isError);
 }
 
+// The page's own moves of the keyboard to the screen show no focus ring:
+// that is for the person's moves with the keyboard.
+function focusScreen() {
+  element('screen').focus({ focusVisible: false });
+}
+
 function announce(name, detail) {
   document.dispatchEvent(new CustomEvent(`kartolin:${name}`, { detail }));
 }
@@ -50,7 +56,7 @@ function msSinceMidnight() {
 class Page {
   constructor() {
     this.screen = new Screen(element('stage'), element('screen'), element('frame'));
-    this.tone = new Tone((running) => this.showSoundNote());
+    this.tone = new Tone(() => this.showSoundNote());
     this.keyWaits = 0;
     this.running = false;
     this.restart = false;
@@ -76,33 +82,37 @@ class Page {
 
     const canvas = element('screen');
     new Keyboard(canvas, codes, (kind, code) => this.host.push(kind, code));
-    // Any key or click on the page is a gesture that lets sound start.
-    for (const type of ['keydown', 'pointerdown']) {
+    // Any key, click or tap on the page is a gesture that lets sound start
+    // (a tap only as it ends).
+    for (const type of ['keydown', 'pointerdown', 'pointerup']) {
       document.addEventListener(type, () => this.tone.start(), { capture: true });
     }
-    canvas.addEventListener('pointerdown', () => canvas.focus());
+    canvas.addEventListener('pointerdown', () => {
+      // The pointer is in use: no ring, even where typing brought one.
+      if (canvas.matches(':focus-visible')) canvas.blur();
+      focusScreen();
+    });
     const focusNote = element('focus-note');
     canvas.addEventListener('focus', () => focusNote.classList.add('unseen'));
     canvas.addEventListener('blur', () => focusNote.classList.remove('unseen'));
-    this.wireControls(canvas);
+    this.wireControls();
     this.showSoundNote();
-    canvas.focus();
     this.run();
   }
 
-  wireControls(canvas) {
+  wireControls() {
     const button = (id, action) => element(id).addEventListener('click', async () => {
       await action();
-      canvas.focus();
+      focusScreen();
     });
-    button('run-again', () => this.run());
+    button('run-again', () => { this.run(); });
     button('screenshot', () => this.saveScreenshot());
     button('fullscreen', () => this.toggleFullscreen());
     button('own-pictures', () => this.usePictures(() => this.pictures.restoreOwn()));
     element('picture-files').addEventListener('change', (event) => {
       this.usePictures(() => this.pictures.replace(event.target.files));
       event.target.value = '';
-      canvas.focus();
+      focusScreen();
     });
     document.addEventListener('dragover', (event) => {
       event.preventDefault();
@@ -113,14 +123,15 @@ class Page {
       event.preventDefault();
       document.body.classList.remove('dragging');
       this.usePictures(() => this.pictures.replace(event.dataTransfer.files));
-      canvas.focus();
+      focusScreen();
     });
   }
 
   showSoundNote() {
     const note = element('sound-note');
     if (!this.tone.available) {
-      note.textContent = 'This browser has no Web Audio: the run is silent.';
+      note.textContent = this.tone.noDevice ? 'No sound device: the run is silent.'
+                                            : 'This browser has no Web Audio: the run is silent.';
       note.classList.remove('unseen');
     } else {
       note.classList.toggle('unseen', this.tone.running);
@@ -133,6 +144,8 @@ class Page {
     this.keyWaits = 0;
     this.host.reset();
     element('run-again').hidden = true;
+    // Keys typed from now on are the new run's, wherever the keyboard was.
+    focusScreen();
     say('Running. Keys typed on the screen go to the PC.');
     let code;
     try {

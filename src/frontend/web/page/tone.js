@@ -1,47 +1,97 @@
 // The PC speaker through Web Audio: each tone a band-limited square wave,
-// the sum of its odd harmonics below the top of hearing (a PeriodicWave,
-// which the browser also keeps below half its sample rate), ramped in and
-// out over two milliseconds instead of clicking.
+// the sum of its odd harmonics (a PeriodicWave, whose harmonics the browser
+// keeps below half its sample rate), each edge a two-millisecond ramp
+// centred on its moment instead of a click.
 //
-// The speaker's changes come with their machine time. They play a fixed
-// lead behind it on the audio clock, so a change sounds a few tens of
-// milliseconds after the machine made it, whenever the page got round to
-// handing it over. When machine time and the audio clock stray apart, the
-// mapping is set afresh, in a silence so that no tone changes its length
-// (unless the two are far apart: the page stood still).
+// The speaker's changes come with their machine time, and are scheduled on
+// the audio clock: machine time is mapped to audio time once a run, a fixed
+// lead behind the present (so a change is heard that long after the machine
+// made it, the output's own latency aside), and both edges of a tone go by
+// the same mapping, so each tone lasts its machine time exactly, whenever
+// the page got round to handing its edges over within the lead. Only at a
+// tone's start, in a silence, is the mapping set afresh: when the start's
+// moment has already gone by on the audio clock (the page stood still) or
+// lies far ahead of it (the audio clock stood still).
+//
+// From the moment the context runs, a constant far below the smallest step
+// of any output keeps it from ever being silent: WebKitGTK otherwise skips
+// its clock some 60-100 ms ahead when sound follows silence, past the end of
+// a tone scheduled within the lead, and loses part of the tone. One wave
+// serves every tone, and is played once, silently, as the context starts:
+// WebKitGTK does part of a wave's work as it first plays, on the audio
+// thread, which on a busy machine cost the first tone its first
+// milliseconds.
 //
 // Browsers start sound only after a person's gesture: until then the run
-// goes on silent, and the page says so.
+// goes on silent, and the page says so. Where there is no sound device,
+// some browsers never start the context nor answer the request: after a
+// short time the context is closed, which settles the request, and the run
+// stays silent.
 
 const kLeadSeconds = 0.025;
-const kToleranceSeconds = 0.02;
-const kMaxDriftSeconds = 0.25;
+const kMaxAheadSeconds = 0.25;  // of the lead, before the mapping is set afresh
 const kRampSeconds = 0.002;
 const kLevel = 0.2;  // of full scale: clearly heard, not loud
-const kHighestHarmonicHz = 20000;
-const kMaxHarmonics = 256;  // odd ones
+const kKeepAwakeLevel = 1e-9;  // below half the step of a 24-bit output
+const kHarmonics = 256;  // odd ones: all a tone of 37 Hz has below 20 kHz
+const kWarmUpSeconds = 0.05;
+const kGiveUpMs = 3000;  // for the context to start after a gesture
 
 export class Tone {
-  constructor(onRunningChange) {
-    this.onRunningChange = onRunningChange;
+  // `onStateChange()`: the sound started, or was given up.
+  constructor(onStateChange) {
+    this.onStateChange = onStateChange;
     this.context = null;
-    this.anchor = null;  // { machine, audio }: machine second `machine` plays at audio second `audio`
-    this.voice = null;   // the tone sounding: { oscillator, gain, hz, start }
-    this.waves = new Map();
+    this.noDevice = false;  // the context never started: given up
+    this.resuming = false;  // a request to start is pending
+    this.awake = false;     // the keep-awake constant plays
+    this.anchor = null;     // { machine, audio }: machine second `machine` plays at audio second `audio`
+    this.voice = null;      // the tone sounding: { oscillator, gain }
+    this.wave = null;
     try {
       this.context = new AudioContext();
-      this.context.addEventListener('statechange', () => this.onRunningChange(this.running));
+      this.context.addEventListener('statechange', () => {
+        if (this.running) this.keepAwake();
+        this.onStateChange();
+      });
     } catch (error) {
       this.context = null;  // no Web Audio: the run is silent
     }
   }
 
+  // False without Web Audio, or once given up (`noDevice`).
   get available() { return this.context !== null; }
   get running() { return this.context !== null && this.context.state === 'running'; }
 
-  // A person's gesture: the moment browsers let sound start.
+  // A person's gesture: the moment browsers let sound start. One request at
+  // a time, and only in a gesture that lets it succeed.
   start() {
-    if (this.context && this.context.state === 'suspended') this.context.resume();
+    if (!this.context || this.context.state !== 'suspended' || this.resuming) return;
+    if (navigator.userActivation && !navigator.userActivation.isActive) return;
+    this.resuming = true;
+    const timer = setTimeout(() => this.giveUp(), kGiveUpMs);
+    this.context.resume().catch(() => {}).finally(() => {
+      clearTimeout(timer);
+      this.resuming = false;
+    });
+  }
+
+  giveUp() {
+    if (!this.context || this.running) return;
+    const context = this.context;
+    this.context = null;
+    this.noDevice = true;
+    context.close().catch(() => {});
+    this.onStateChange();
+  }
+
+  // A new run maps its machine time afresh, with the speaker quiet.
+  reset() {
+    if (this.voice !== null && this.running) {
+      this.stopVoice(this.voice, this.context.currentTime + kRampSeconds / 2);
+    }
+    this.anchor = null;
+    this.voice = null;
   }
 
   // The speaker changes at machine second `at` to `hz` (0: quiet); machine
@@ -51,14 +101,25 @@ export class Tone {
       this.voice = null;
       return false;
     }
-    this.sync(now);
-    const time = Math.max(this.audioTime(at), this.context.currentTime);
+    this.keepAwake();
+    // An edge's ramp starts half a ramp before its moment, never in the past.
+    const earliest = this.context.currentTime + kRampSeconds / 2;
     if (hz > 0 && this.voice === null) {
-      this.voice = this.startVoice(hz, time);
-    } else if (hz > 0) {
-      this.voice.oscillator.setPeriodicWave(this.waveFor(hz));
+      const time = this.anchor ? this.audioTime(at) : -Infinity;
+      if (time < earliest || time > earliest + kLeadSeconds + kMaxAheadSeconds) {
+        this.anchor = { machine: now, audio: earliest + kLeadSeconds };
+        // Handed over later than the lead: the tone starts as soon as it
+        // can, all of it later.
+        if (this.audioTime(at) < earliest) this.anchor = { machine: at, audio: earliest };
+      }
+      this.voice = this.startVoice(hz, this.audioTime(at));
+      return true;
+    }
+    if (this.voice === null) return true;
+    const time = Math.max(this.audioTime(at), earliest);
+    if (hz > 0) {
       this.voice.oscillator.frequency.setValueAtTime(hz, time);
-    } else if (this.voice !== null) {
+    } else {
       this.stopVoice(this.voice, time);
       this.voice = null;
     }
@@ -69,49 +130,48 @@ export class Tone {
     return this.anchor.audio + (machineSeconds - this.anchor.machine);
   }
 
-  sync(now) {
-    const target = this.context.currentTime + kLeadSeconds;
-    if (this.anchor) {
-      const drift = Math.abs(this.audioTime(now) - target);
-      if (drift <= kToleranceSeconds) return;
-      if (this.voice !== null && drift <= kMaxDriftSeconds) return;
-    }
-    this.anchor = { machine: now, audio: target };
-  }
-
-  // The odd harmonics of a square wave of amplitude 1, below the top.
-  waveFor(hz) {
-    const top = Math.min(kHighestHarmonicHz, this.context.sampleRate / 2);
-    const count = Math.max(1, Math.min(kMaxHarmonics, Math.floor((top / hz + 1) / 2)));
-    let wave = this.waves.get(count);
-    if (!wave) {
-      const size = 2 * count;
-      const real = new Float32Array(size);
-      const imag = new Float32Array(size);
-      for (let k = 1; k < size; k += 2) imag[k] = 4 / (Math.PI * k);
-      wave = this.context.createPeriodicWave(real, imag, { disableNormalization: true });
-      this.waves.set(count, wave);
-    }
-    return wave;
+  keepAwake() {
+    if (this.awake) return;
+    this.awake = true;
+    const constant = this.context.createConstantSource();
+    constant.offset.value = kKeepAwakeLevel;
+    constant.connect(this.context.destination);
+    constant.start();
+    // The square wave of amplitude 1, played once at no level.
+    const size = 2 * kHarmonics;
+    const real = new Float32Array(size);
+    const imag = new Float32Array(size);
+    for (let k = 1; k < size; k += 2) imag[k] = 4 / (Math.PI * k);
+    this.wave = this.context.createPeriodicWave(real, imag, { disableNormalization: true });
+    const oscillator = this.context.createOscillator();
+    const silent = this.context.createGain();
+    silent.gain.value = 0;
+    oscillator.setPeriodicWave(this.wave);
+    oscillator.connect(silent).connect(this.context.destination);
+    oscillator.start();
+    oscillator.stop(this.context.currentTime + kWarmUpSeconds);
+    oscillator.addEventListener('ended', () => silent.disconnect(), { once: true });
   }
 
   startVoice(hz, time) {
+    const begin = time - kRampSeconds / 2;
     const oscillator = this.context.createOscillator();
     const gain = this.context.createGain();
-    oscillator.setPeriodicWave(this.waveFor(hz));
-    oscillator.frequency.setValueAtTime(hz, time);
-    gain.gain.setValueAtTime(0, time);
-    gain.gain.linearRampToValueAtTime(kLevel, time + kRampSeconds);
+    oscillator.setPeriodicWave(this.wave);
+    oscillator.frequency.setValueAtTime(hz, begin);
+    gain.gain.setValueAtTime(0, begin);
+    gain.gain.linearRampToValueAtTime(kLevel, begin + kRampSeconds);
     oscillator.connect(gain).connect(this.context.destination);
-    oscillator.start(time);
-    return { oscillator, gain, hz, start: time };
+    oscillator.start(begin);
+    return { oscillator, gain };
   }
 
   stopVoice(voice, time) {
-    voice.gain.gain.cancelScheduledValues(time);
-    voice.gain.gain.setValueAtTime(kLevel, time);
-    voice.gain.gain.linearRampToValueAtTime(0, time + kRampSeconds);
-    voice.oscillator.stop(time + kRampSeconds);
+    const begin = time - kRampSeconds / 2;
+    voice.gain.gain.cancelScheduledValues(begin);
+    voice.gain.gain.setValueAtTime(kLevel, begin);
+    voice.gain.gain.linearRampToValueAtTime(0, begin + kRampSeconds);
+    voice.oscillator.stop(begin + kRampSeconds);
     voice.oscillator.addEventListener('ended', () => voice.gain.disconnect(), { once: true });
   }
 }
