@@ -3,10 +3,10 @@
 #include <stdexcept>
 
 #include "firmware/bios_video.h"
-#include "frontend/headless/key_script.h"
+#include "formats/picture_format.h"
 #include "frontend/headless/virtual_host.h"
+#include "frontend/keys/key_script.h"
 #include "frontend/run/run_driver.h"
-#include "pictures/picture_format.h"
 #include "presentation/run.h"
 
 namespace kn::bench {
@@ -40,18 +40,18 @@ void AddCounts(hardware::VgaCounters& total, const hardware::VgaCounters& counts
 
 void WriteImageRecord(pc::Machine& machine, const pictures::PictureArray& array, int16_t width,
                       int16_t height) {
-  if (pictures::ImageRecordSize(width, height) > array.capacity_bytes) {
+  if (formats::ImageRecordSize(width, height) > array.capacity_bytes) {
     throw std::invalid_argument("the picture array is too small for the record");
   }
   hardware::Memory& memory = machine.memory();
   const uint32_t base = array.address().Linear();
   memory.Write16(base, static_cast<uint16_t>(width));
   memory.Write16(base + 2, static_cast<uint16_t>(height));
-  const int row_bytes = pictures::PlaneRowBytes(width);
-  const int data_bytes = pictures::kPlaneCount * height * row_bytes;
+  const int row_bytes = formats::PlaneRowBytes(width);
+  const int data_bytes = formats::kPlaneCount * height * row_bytes;
   // Any byte pattern costs the blit the same; this one varies every plane.
   for (int i = 0; i < data_bytes; ++i) {
-    memory.Write8(base + pictures::kImageRecordHeaderSize + static_cast<uint32_t>(i),
+    memory.Write8(base + formats::kImageRecordHeaderSize + static_cast<uint32_t>(i),
                   static_cast<uint8_t>(i * 37 + (i >> 8)));
   }
 }

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "bench_support.h"
-#include "frontend/gif_recorder.h"
+#include "frontend/record/gif_recorder.h"
 
 namespace kn::bench {
 namespace {

@@ -33,7 +33,7 @@ void BM_IllustratedPage(benchmark::State& state, const std::filesystem::path& fo
   const presentation::Script script{machine, console, loader};
   try {
     // What the title screen loads before the page is shown.
-    for (const pictures::PictureSlot& slot : pictures::kPictureSlots) {
+    for (const formats::PictureSlot& slot : formats::kPictureSlots) {
       loader.LoadImageFile(slot.file, slot.offset, pictures::kOffsetGiven);
     }
     StartCounting(machine);

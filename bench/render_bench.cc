@@ -9,7 +9,7 @@
 
 #include "bench_support.h"
 #include "firmware/bios_video.h"
-#include "frontend/render.h"
+#include "frontend/render/render.h"
 
 namespace kn::bench {
 namespace {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "frontend/png_file.h"
-#include "frontend/render.h"
+#include "frontend/render/render.h"
+#include "png/palette_png.h"
 
 namespace kn::bench {
 namespace {
@@ -23,7 +23,7 @@ struct Screen {
   frontend::ScreenSize size;
   std::vector<uint8_t> numbers;
   frontend::ShownColours colours;
-  std::vector<hardware::Rgb8> rgb;
+  std::vector<formats::Rgb8> rgb;
 };
 
 // Keeps the screen at every wait for a key and at the exit, as the shots do.
@@ -70,7 +70,7 @@ void BM_ShotsPalettePng(benchmark::State& state, const std::filesystem::path& fo
     bytes = 0;
     for (const Screen& s : screens) {
       bytes +=
-          frontend::EncodePng({s.size.width, s.size.height, s.numbers, s.colours}, level).size();
+          png::EncodePalettePng({s.size.width, s.size.height, s.numbers, s.colours}, level).size();
     }
   }
   state.counters["shots"] = static_cast<double>(screens.size());

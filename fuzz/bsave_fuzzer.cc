@@ -6,21 +6,21 @@
 #include <span>
 #include <vector>
 
+#include "formats/picture_format.h"
 #include "fuzz_check.h"
-#include "kartolin/bsave_picture.h"
-#include "kartolin/error.h"
-#include "pictures/picture_format.h"
+#include "kartolin/clip/bsave_picture.h"
+#include "kartolin/clip/error.h"
 
 namespace kn::fuzz {
 namespace {
 
 void CheckPicture(std::span<const uint8_t> file, const kartolin::BsavePicture& picture) {
   const kartolin::IndexedImage& image = picture.image;
-  Require(picture.header.identifier == pictures::kBsaveIdentifier, "only FDh files are read");
-  Require(file.size() - pictures::kBsaveHeaderSize >= picture.header.length,
+  Require(picture.header.identifier == formats::kBsaveIdentifier, "only FDh files are read");
+  Require(file.size() - formats::kBsaveHeaderSize >= picture.header.length,
           "all L data bytes are there");
   Require(image.width >= 1 && image.height >= 1, "a picture is at least 1 x 1");
-  Require(picture.record_size == pictures::ImageRecordSize(image.width, image.height) &&
+  Require(picture.record_size == formats::ImageRecordSize(image.width, image.height) &&
               picture.record_size <= picture.header.length,
           "the record lies within the data bytes");
   Require(image.pixels.size() == static_cast<size_t>(image.width) * image.height,

@@ -18,21 +18,22 @@
 #include <vector>
 
 #include "files/output_file.h"
+#include "formats/page_palette.h"
+#include "formats/picture_format.h"
 #include "frontend/keys/pc_keys.h"
-#include "kartolin/file_io.h"
-#include "kartolin/image.h"
-#include "kartolin/page_palette.h"
-#include "kartolin/png_reader.h"
-#include "kartolin/png_writer.h"
-#include "pictures/picture_format.h"
+#include "kartolin/clip/image.h"
+#include "kartolin/clip/page_colours.h"
+#include "kartolin/commands/file_io.h"
+#include "kartolin/commands/png_reader.h"
+#include "kartolin/commands/png_writer.h"
 
 namespace kn::fuzz {
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
+using formats::PictureSlot;
 using kartolin::IndexedImage;
-using pictures::PictureSlot;
 
 void Write(const fs::path& path, const Bytes& bytes) {
   files::WriteWholeFile(path, bytes);
@@ -60,16 +61,16 @@ IndexedImage Pattern(int width, int height) {
 // A .BAX file of a record W x H with patterned rows, L = the record's size
 // (or `length` when given).
 Bytes BsaveFile(int16_t width, int16_t height, int64_t length = -1) {
-  const int64_t record = pictures::ImageRecordSize(width < 0 ? 0 : width, height < 0 ? 0 : height);
+  const int64_t record = formats::ImageRecordSize(width < 0 ? 0 : width, height < 0 ? 0 : height);
   const size_t data =
-      static_cast<size_t>(std::max<int64_t>(record, pictures::kImageRecordHeaderSize));
-  Bytes file(pictures::kBsaveHeaderSize + data);
-  file[0] = pictures::kBsaveIdentifier;
-  PutWord(file, pictures::kBsaveSegmentField, 0x1000);
-  PutWord(file, pictures::kBsaveLengthField, static_cast<uint16_t>(length < 0 ? data : length));
-  PutWord(file, pictures::kBsaveHeaderSize, static_cast<uint16_t>(width));
-  PutWord(file, pictures::kBsaveHeaderSize + 2, static_cast<uint16_t>(height));
-  for (size_t i = pictures::kBsaveHeaderSize + pictures::kImageRecordHeaderSize; i < file.size();
+      static_cast<size_t>(std::max<int64_t>(record, formats::kImageRecordHeaderSize));
+  Bytes file(formats::kBsaveHeaderSize + data);
+  file[0] = formats::kBsaveIdentifier;
+  PutWord(file, formats::kBsaveSegmentField, 0x1000);
+  PutWord(file, formats::kBsaveLengthField, static_cast<uint16_t>(length < 0 ? data : length));
+  PutWord(file, formats::kBsaveHeaderSize, static_cast<uint16_t>(width));
+  PutWord(file, formats::kBsaveHeaderSize + 2, static_cast<uint16_t>(height));
+  for (size_t i = formats::kBsaveHeaderSize + formats::kImageRecordHeaderSize; i < file.size();
        ++i) {
     file[i] = static_cast<uint8_t>(i * 37 + 11);
   }
@@ -80,7 +81,7 @@ Bytes BsaveFile(int16_t width, int16_t height, int64_t length = -1) {
 void WritePictureSeeds(const fs::path& bin_dir, const fs::path& out) {
   fs::create_directories(out);
   Write(out / "empty", {});
-  for (const PictureSlot& slot : pictures::kPictureSlots) {
+  for (const PictureSlot& slot : formats::kPictureSlots) {
     const std::string name(slot.file.substr(0, slot.file.find('.')));
     const Bytes file = kartolin::ReadPictureFile(bin_dir / std::string(slot.file));
     const auto variant = [&](std::string_view what, const Bytes& bytes) {
@@ -88,46 +89,46 @@ void WritePictureSeeds(const fs::path& bin_dir, const fs::path& out) {
     };
     variant("valid", file);
     variant("6-bytes", Bytes(file.begin(), file.begin() + 6));
-    variant("header-only", Bytes(file.begin(), file.begin() + pictures::kBsaveHeaderSize));
+    variant("header-only", Bytes(file.begin(), file.begin() + formats::kBsaveHeaderSize));
     Bytes fe = file;
     fe[0] = 0xFE;
     variant("identifier-FE", fe);
     variant("one-byte-short", Bytes(file.begin(), file.end() - 1));
     Bytes over = file;
     const auto beyond = static_cast<uint16_t>(slot.capacity_bytes() + 2);
-    PutWord(over, pictures::kBsaveLengthField, beyond);
-    over.resize(pictures::kBsaveHeaderSize + beyond, 0x5A);
+    PutWord(over, formats::kBsaveLengthField, beyond);
+    over.resize(formats::kBsaveHeaderSize + beyond, 0x5A);
     variant("beyond-array", over);
-    const size_t width_at = pictures::kBsaveHeaderSize;
+    const size_t width_at = formats::kBsaveHeaderSize;
     const size_t height_at = width_at + 2;
     for (auto [what, at, value] :
          {std::tuple<const char*, size_t, int>{"w0", width_at, 0},
           {"h0", height_at, 0},
           {"w-1", width_at, -1},
           {"h-300", height_at, -300},
-          {"too-wide", width_at, pictures::kPageWidth - slot.put_x + 1},
-          {"too-tall", height_at, pictures::kPageHeight - slot.put_y + 1}}) {
+          {"too-wide", width_at, formats::kPageWidth - slot.put_x + 1},
+          {"too-tall", height_at, formats::kPageHeight - slot.put_y + 1}}) {
       Bytes bad = file;
       PutWord(bad, at, static_cast<uint16_t>(value));
       variant(what, bad);
     }
     // Records that end exactly at the page's right and bottom edges.
-    const auto right = static_cast<int16_t>(pictures::kPageWidth - slot.put_x);
-    const auto bottom = static_cast<int16_t>(pictures::kPageHeight - slot.put_y);
-    if (pictures::ImageRecordSize(right, 1) <= slot.capacity_bytes())
+    const auto right = static_cast<int16_t>(formats::kPageWidth - slot.put_x);
+    const auto bottom = static_cast<int16_t>(formats::kPageHeight - slot.put_y);
+    if (formats::ImageRecordSize(right, 1) <= slot.capacity_bytes())
       variant("right-edge", BsaveFile(right, 1));
-    if (pictures::ImageRecordSize(1, bottom) <= slot.capacity_bytes())
+    if (formats::ImageRecordSize(1, bottom) <= slot.capacity_bytes())
       variant("bottom-edge", BsaveFile(1, bottom));
     // A record that fills its array, and one a row longer than the array,
     // with L within the array; the narrowest such that fit the page.
     for (int row_bytes = 1; 8 * row_bytes <= right; ++row_bytes) {
-      const int rows = (slot.capacity_bytes() - pictures::kImageRecordHeaderSize) /
-                       (pictures::kPlaneCount * row_bytes);
+      const int rows = (slot.capacity_bytes() - formats::kImageRecordHeaderSize) /
+                       (formats::kPlaneCount * row_bytes);
       if (rows < 1 || rows + 1 > bottom) continue;
       const auto width = static_cast<int16_t>(8 * row_bytes);
       variant("fills-array", BsaveFile(width, static_cast<int16_t>(rows)));
       Bytes beyond_array = BsaveFile(width, static_cast<int16_t>(rows + 1), slot.capacity_bytes());
-      beyond_array.resize(pictures::kBsaveHeaderSize + slot.capacity_bytes());
+      beyond_array.resize(formats::kBsaveHeaderSize + slot.capacity_bytes());
       variant("record-beyond-array", beyond_array);
       break;
     }
@@ -187,7 +188,7 @@ Bytes EncodePng(const PngLayout& layout) {
     rows.push_back(row_data[y].data());
   }
   std::vector<png_color> palette;
-  for (const hardware::Rgb8& c : kartolin::kPagePalette) palette.push_back({c.r, c.g, c.b});
+  for (const formats::Rgb8& c : formats::kPagePalette) palette.push_back({c.r, c.g, c.b});
   const bool indexed = layout.colour_type == PNG_COLOR_TYPE_PALETTE;
   if (indexed) {
     // Indices beyond the palette would be refused; keep them within it.
@@ -259,10 +260,10 @@ Bytes PcxHeader(int bits, int planes, int width, int height, int bytes_per_line,
   h[3] = static_cast<uint8_t>(bits);
   PutWord(h, 8, static_cast<uint16_t>(width - 1));
   PutWord(h, 10, static_cast<uint16_t>(height - 1));
-  for (size_t i = 0; i < kartolin::kPagePalette.size(); ++i) {
-    h[16 + 3 * i] = kartolin::kPagePalette[i].r;
-    h[17 + 3 * i] = kartolin::kPagePalette[i].g;
-    h[18 + 3 * i] = kartolin::kPagePalette[i].b;
+  for (size_t i = 0; i < formats::kPagePalette.size(); ++i) {
+    h[16 + 3 * i] = formats::kPagePalette[i].r;
+    h[17 + 3 * i] = formats::kPagePalette[i].g;
+    h[18 + 3 * i] = formats::kPagePalette[i].b;
   }
   h[65] = static_cast<uint8_t>(planes);
   PutWord(h, 66, static_cast<uint16_t>(bytes_per_line));

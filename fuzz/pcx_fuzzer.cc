@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <span>
 
-#include "kartolin/pcx_reader.h"
-#include "kartolin/source_image.h"
+#include "kartolin/commands/pcx_reader.h"
+#include "kartolin/commands/source_image.h"
 #include "source_image_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

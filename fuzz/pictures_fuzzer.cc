@@ -25,10 +25,10 @@
 #include "console/console.h"
 #include "console/graphics_window.h"
 #include "errors/runtime_error.h"
+#include "formats/picture_format.h"
 #include "fuzz_check.h"
 #include "pc/machine.h"
 #include "pictures/picture_array.h"
-#include "pictures/picture_format.h"
 #include "pictures/picture_loader.h"
 #include "pictures/put_image.h"
 #include "planar/display.h"
@@ -38,9 +38,9 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace err = errors;
+using formats::kPictureSlots;
+using formats::PictureSlot;
 using pc::Machine;
-using pictures::kPictureSlots;
-using pictures::PictureSlot;
 
 inline constexpr uint8_t kGuard = 0xA5;
 inline constexpr uint32_t kSegmentBytes = 0x10000;
@@ -48,9 +48,9 @@ inline constexpr uint32_t kArraysStart = kPictureSlots.front().offset;
 inline constexpr uint32_t kArraysEnd =
     uint32_t{kPictureSlots.back().offset} + kPictureSlots.back().capacity_bytes();
 inline constexpr uint32_t kHeaderStart = pictures::kHeaderBuffer.offset;
-inline constexpr uint32_t kHeaderEnd = kHeaderStart + pictures::kBsaveHeaderSize;
+inline constexpr uint32_t kHeaderEnd = kHeaderStart + formats::kBsaveHeaderSize;
 inline constexpr uint8_t kPlanarBiosMode = 0x12;
-inline constexpr uint32_t kPageBytes = uint32_t{planar::kBytesPerLine} * pictures::kPageHeight;
+inline constexpr uint32_t kPageBytes = uint32_t{planar::kBytesPerLine} * formats::kPageHeight;
 inline constexpr console::GraphicsWindow kWholePage{true, 0, 0, 639, 479};
 inline constexpr console::GraphicsWindow kTextScreen{};
 
@@ -118,12 +118,12 @@ struct LoadOutcome {
 };
 
 LoadOutcome ExpectedLoad(std::span<const uint8_t> file, const PictureSlot& slot) {
-  constexpr size_t kHeader = pictures::kBsaveHeaderSize;
-  if (file.size() < kHeader || file[0] != pictures::kBsaveIdentifier) {
+  constexpr size_t kHeader = formats::kBsaveHeaderSize;
+  if (file.size() < kHeader || file[0] != formats::kBsaveIdentifier) {
     return {err::kBadFileMode, 0};
   }
   const size_t length =
-      file[pictures::kBsaveLengthField] | size_t{file[pictures::kBsaveLengthField + 1]} << 8;
+      file[formats::kBsaveLengthField] | size_t{file[formats::kBsaveLengthField + 1]} << 8;
   // Refused before any byte is written: the array cannot hold it.
   if (length > static_cast<size_t>(slot.capacity_bytes())) return {err::kBadFileMode, 0};
   const size_t available = file.size() - kHeader;
@@ -173,7 +173,7 @@ void Load(Machine& machine, pictures::PictureLoader& loader, Model& model,
   Require(number == expected.error, "a load fails exactly when its file is wrong, with 54");
   Require(machine.dos().open_files() == 0, "the file is closed on every road");
   for (size_t i = 0; i < expected.bytes_written; ++i) {
-    model.data[slot.offset + i] = file[pictures::kBsaveHeaderSize + i];
+    model.data[slot.offset + i] = file[formats::kBsaveHeaderSize + i];
   }
   CheckDataSegment(machine, model);
 }
@@ -185,9 +185,9 @@ int16_t Word(const std::vector<uint8_t>& data, uint32_t at) {
 bool PutFits(const Model& model, const PictureSlot& slot) {
   const int width = Word(model.data, slot.offset);
   const int height = Word(model.data, slot.offset + 2);
-  return width >= 1 && height >= 1 && slot.put_x + width <= pictures::kPageWidth &&
-         slot.put_y + height <= pictures::kPageHeight &&
-         pictures::ImageRecordSize(width, height) <= slot.capacity_bytes();
+  return width >= 1 && height >= 1 && slot.put_x + width <= formats::kPageWidth &&
+         slot.put_y + height <= formats::kPageHeight &&
+         formats::ImageRecordSize(width, height) <= slot.capacity_bytes();
 }
 
 bool CombinedBit(uint16_t action, bool old_bit, bool bit) {
@@ -210,10 +210,10 @@ bool CombinedBit(uint16_t action, bool old_bit, bool bit) {
 void ModelPut(Model& model, const PictureSlot& slot, uint16_t action) {
   const int width = Word(model.data, slot.offset);
   const int height = Word(model.data, slot.offset + 2);
-  const int row_bytes = pictures::PlaneRowBytes(width);
+  const int row_bytes = formats::PlaneRowBytes(width);
   for (int row = 0; row < height; ++row) {
-    for (int plane = 0; plane < pictures::kPlaneCount; ++plane) {
-      const uint32_t source = slot.offset + pictures::kImageRecordHeaderSize +
+    for (int plane = 0; plane < formats::kPlaneCount; ++plane) {
+      const uint32_t source = slot.offset + formats::kImageRecordHeaderSize +
                               static_cast<uint32_t>((4 * row + plane) * row_bytes);
       for (int i = 0; i < width; ++i) {
         const bool bit = (model.data[source + static_cast<uint32_t>(i / 8)] >> (7 - i % 8)) & 1;

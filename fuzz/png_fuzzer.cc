@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <span>
 
-#include "kartolin/png_reader.h"
-#include "kartolin/source_image.h"
+#include "kartolin/commands/png_reader.h"
+#include "kartolin/commands/source_image.h"
 #include "source_image_check.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <span>
 
 #include "fuzz_check.h"
-#include "kartolin/error.h"
-#include "kartolin/image.h"
+#include "kartolin/clip/error.h"
+#include "kartolin/clip/image.h"
 
 namespace kn::fuzz {
 

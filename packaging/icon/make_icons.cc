@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
-#include "kartolin/bsave_picture.h"
-#include "kartolin/file_io.h"
-#include "kartolin/page_palette.h"
+#include "formats/page_palette.h"
+#include "kartolin/clip/bsave_picture.h"
+#include "kartolin/commands/file_io.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ Picture Square(const kk::IndexedImage& grape) {
   for (int y = 0; y < grape.height; ++y) {
     for (int x = 0; x < grape.width; ++x) {
       if (outside[static_cast<size_t>(y) * grape.width + x]) continue;
-      kn::hardware::Rgb8 c = kk::kPagePalette[grape.At(x, y)];
+      kn::formats::Rgb8 c = kn::formats::kPagePalette[grape.At(x, y)];
       square.At(left + x, top + y) = {c.r, c.g, c.b, 255};
     }
   }

@@ -4,30 +4,26 @@
 #include <array>
 #include <cstdint>
 
-#include "hardware/colour.h"
+#include "formats/colour.h"
+#include "formats/page_palette.h"
 
 namespace kn::console {
 
-using hardware::Rgb6;
+using formats::Rgb6;
 
-// clang-format off
 // The 80x25 colour text mode takes the BIOS's own palette registers 0..15
 // (firmware::kEgaPalette), with this border.
 inline constexpr uint8_t kTextModeBorder = 0x00;
 
+// clang-format off
 // Palette registers 0..15 of the 640x480 planar mode: the identity, so a
 // pixel value selects DAC register 0..15 directly.
 inline constexpr std::array<uint8_t, 16> kPlanarModePalette = {0, 1, 2,  3,  4,  5,  6,  7,
                                                                8, 9, 10, 11, 12, 13, 14, 15};
+// clang-format on
 inline constexpr uint8_t kPlanarModeBorder = 0x10;
 
 // DAC registers 0..15 of the planar mode: the sixteen colours of the page.
-inline constexpr std::array<Rgb6, 16> kPlanarModeDac = {{
-    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},   // black blue green cyan
-    {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},  // red magenta brown grey
-    {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},  // dark grey, light b/g/c
-    {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},  // light r/m, yellow, white
-}};
-// clang-format on
+inline constexpr std::array<Rgb6, 16> kPlanarModeDac = formats::kPageDac;
 
 }  // namespace kn::console

@@ -12,12 +12,14 @@ namespace {
 
 inline constexpr uint8_t kDefaultRows = 25;  // when the BIOS does not say
 inline constexpr uint8_t kMinimumDisplayCode = 6;
-inline constexpr uint8_t kPlanarModeByte = 2;  // of the static functionality table
-inline constexpr uint8_t kPlanarModeBit = 0x04;
 // Display combination codes of monochrome displays: MDA, EGA, VGA, MCGA.
-inline constexpr std::array<uint8_t, 4> kMonochromeDisplays = {0x01, 0x05, 0x07, 0x0B};
-inline constexpr std::array<uint8_t, 2> kVgaDisplays = {0x07, 0x08};
-inline constexpr std::array<uint8_t, 2> kColourEgaVgaDisplays = {0x04, 0x08};
+inline constexpr std::array<uint8_t, 4> kMonochromeDisplays = {
+    firmware::kDisplayMda, firmware::kDisplayEgaMono, firmware::kDisplayVgaMono,
+    firmware::kDisplayMcgaMono};
+inline constexpr std::array<uint8_t, 2> kVgaDisplays = {firmware::kDisplayVgaMono,
+                                                        firmware::kDisplayVgaColour};
+inline constexpr std::array<uint8_t, 2> kColourEgaVgaDisplays = {firmware::kDisplayEgaColour,
+                                                                 firmware::kDisplayVgaColour};
 inline constexpr uint16_t kVisibleCursor = 0x0707;
 
 template <size_t N>
@@ -61,9 +63,10 @@ void Screen::RecordStartingScreen() {
 void Screen::TestAdapter() {
   firmware::VideoState state = machine_.video().QueryState();
   uint8_t display = state.active_display;
-  hardware::FarPtr modes{state.static_table.segment,
-                         static_cast<uint16_t>(state.static_table.offset + kPlanarModeByte)};
-  bool lists_planar = (machine_.memory().Read8(modes) & kPlanarModeBit) != 0;
+  hardware::FarPtr modes{
+      state.static_table.segment,
+      static_cast<uint16_t>(state.static_table.offset + firmware::kPlanarModeByte)};
+  bool lists_planar = (machine_.memory().Read8(modes) & firmware::kPlanarModeBit) != 0;
   planar_allowed_ =
       display >= kMinimumDisplayCode && lists_planar && !IsOneOf(display, kMonochromeDisplays);
   vga_ = IsOneOf(display, kVgaDisplays);

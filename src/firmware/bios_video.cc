@@ -10,7 +10,9 @@
 namespace kn::firmware {
 namespace {
 
-inline constexpr uint8_t kColumns = 80;
+// Both modes: 80 text columns, or 80 glyphs of 8 pixels a scan line.
+inline constexpr uint8_t kColumns = hardware::kTextColumns;
+inline constexpr int kPlanarBytesPerLine = hardware::kPlanarBytesPerLine;
 inline constexpr uint8_t kTextRows = 25;
 inline constexpr uint8_t kPlanarRows = 30;
 inline constexpr uint16_t kTextPageSize = 0x1000;
@@ -18,10 +20,10 @@ inline constexpr uint16_t kDefaultCursorShape = 0x0607;
 
 // Modes the ROM lists as supported, one bit each from mode 00h: the two
 // modes this adapter sets, 03h and 12h, and no others.
-inline constexpr std::array<uint8_t, 3> kSupportedModes = {0x08, 0x00, 0x04};
-inline constexpr uint8_t kPlanarModeBit = 0x04;  // mode 12h in byte 2
+inline constexpr std::array<uint8_t, 3> kSupportedModes = {0x08, 0x00, kPlanarModeBit};
+static_assert(kPlanarModeByte == 2);
 
-hardware::Rgb6 GreySum(hardware::Rgb6 c) {
+formats::Rgb6 GreySum(formats::Rgb6 c) {
   // The BIOS's weighting: 30% red, 59% green, 11% blue.
   auto grey = static_cast<uint8_t>((c.r * 30 + c.g * 59 + c.b * 11 + 50) / 100);
   return {grey, grey, grey};
@@ -40,7 +42,7 @@ void BiosVideo::PowerOn() {
   hardware::Memory& memory = board_.memory();
   memory.Load(kGraphicsFont8x16.Linear(), kFont8x16.data(), kFontBytes);
   std::array<uint8_t, 3> modes = kSupportedModes;
-  if (!has_planar_mode_) modes[2] &= static_cast<uint8_t>(~kPlanarModeBit);
+  if (!has_planar_mode_) modes[kPlanarModeByte] &= static_cast<uint8_t>(~kPlanarModeBit);
   memory.Load(kStaticFunctionalityTable.Linear(), modes.data(), modes.size());
   bda_.Set(bda::kEquipment,
            static_cast<uint16_t>((bda_.Get(bda::kEquipment) & ~bda::kEquipmentVideoBits) |
@@ -92,7 +94,7 @@ void BiosVideo::ApplyMode(uint8_t requested) {
   for (int i = 0; i < 16; ++i) vga.SetPaletteRegister(i, kEgaPalette[i]);
   vga.SetOverscan(0);
   for (int i = 0; i < 64; ++i) {
-    hardware::Rgb6 colour = hardware::EgaColour(i);
+    formats::Rgb6 colour = hardware::EgaColour(i);
     vga.SetDac(i, grey_summing_ ? GreySum(colour) : colour);
   }
 }
@@ -184,11 +186,11 @@ void BiosVideo::ScrollPlanar(int lines, uint8_t colour, int top, int left, int b
   int shift = lines * kGlyphHeight;
   for (int y = first; y < last; ++y) {
     for (int x = left; x <= right; ++x) {
-      auto to = static_cast<uint16_t>(y * kColumns + x);
+      auto to = static_cast<uint16_t>(y * kPlanarBytesPerLine + x);
       for (int p = 0; p < 4; ++p) {
         uint8_t value = (colour >> p) & 1 ? 0xFF : 0x00;
         if (y + shift < last)
-          value = vga.PeekPlane(p, static_cast<uint16_t>((y + shift) * kColumns + x));
+          value = vga.PeekPlane(p, static_cast<uint16_t>((y + shift) * kPlanarBytesPerLine + x));
         vga.PokePlane(p, to, value);
       }
     }
@@ -200,7 +202,7 @@ void BiosVideo::DrawGlyph(uint8_t ch, int row, int column, uint8_t colour) {
   bool xor_mode = (colour & 0x80) != 0;
   for (int line = 0; line < kGlyphHeight; ++line) {
     uint8_t bits = kFont8x16[ch * kGlyphHeight + line];
-    auto offset = static_cast<uint16_t>((row * kGlyphHeight + line) * kColumns + column);
+    auto offset = static_cast<uint16_t>((row * kGlyphHeight + line) * kPlanarBytesPerLine + column);
     for (int p = 0; p < 4; ++p) {
       uint8_t ink = (colour >> p) & 1 ? bits : 0;
       vga.PokePlane(p, offset, xor_mode ? vga.PeekPlane(p, offset) ^ ink : ink);
@@ -291,12 +293,12 @@ void BiosVideo::SetAllPaletteRegisters(const std::array<uint8_t, 17>& values) {
   board_.vga().SetOverscan(values[16]);
 }
 
-void BiosVideo::SetDacRegister(uint8_t index, hardware::Rgb6 colour) {
+void BiosVideo::SetDacRegister(uint8_t index, formats::Rgb6 colour) {
   board_.ServiceCall(cost::kBiosCall + cost::kDacIndex + cost::kDacEntry);
   board_.vga().SetDac(index, grey_summing_ ? GreySum(colour) : colour);
 }
 
-void BiosVideo::SetDacBlock(uint8_t first, std::span<const hardware::Rgb6> colours) {
+void BiosVideo::SetDacBlock(uint8_t first, std::span<const formats::Rgb6> colours) {
   board_.ServiceCall(cost::kBiosCall + cost::kDacIndex + colours.size() * cost::kDacEntry);
   for (size_t i = 0; i < colours.size(); ++i) {
     board_.vga().SetDac(static_cast<int>(first + i),

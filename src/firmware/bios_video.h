@@ -7,9 +7,9 @@
 #include <span>
 
 #include "firmware/bios_data_area.h"
+#include "formats/colour.h"
 #include "hardware/address.h"
 #include "hardware/board.h"
-#include "hardware/colour.h"
 
 namespace kn::firmware {
 
@@ -17,9 +17,18 @@ inline constexpr uint8_t kBiosModeText = 0x03;
 inline constexpr uint8_t kBiosModePlanar = 0x12;
 inline constexpr uint8_t kBiosModeDontClear = 0x80;
 
-// Display combination codes of a VGA with an analogue colour, or mono, display.
-inline constexpr uint8_t kDisplayVgaColour = 0x08;
+// Display combination codes (INT 10h, 1Ah): the adapter and its display.
+inline constexpr uint8_t kDisplayMda = 0x01;
+inline constexpr uint8_t kDisplayEgaColour = 0x04;
+inline constexpr uint8_t kDisplayEgaMono = 0x05;
 inline constexpr uint8_t kDisplayVgaMono = 0x07;
+inline constexpr uint8_t kDisplayVgaColour = 0x08;  // an analogue colour display
+inline constexpr uint8_t kDisplayMcgaMono = 0x0B;
+
+// The static functionality table lists the supported modes one bit each
+// from mode 00h: mode 12h is this bit of its byte 2.
+inline constexpr int kPlanarModeByte = 2;
+inline constexpr uint8_t kPlanarModeBit = 0x04;
 
 // The attribute palette the BIOS loads with either mode: the EGA's sixteen
 // colours, brown at 14h and the bright ones at 38h-3Fh.
@@ -78,9 +87,9 @@ class BiosVideo {
   VideoModeInfo GetMode() const;                                                            // 0Fh
   // 10h/02h: palette registers 0..15 and the border.
   void SetAllPaletteRegisters(const std::array<uint8_t, 17>& values);
-  void SetDacRegister(uint8_t index, hardware::Rgb6 colour);                 // 10h/10h
-  void SetDacBlock(uint8_t first, std::span<const hardware::Rgb6> colours);  // 10h/12h
-  FontInfo GetFontInfo() const;                                              // 11h/30h
+  void SetDacRegister(uint8_t index, formats::Rgb6 colour);                 // 10h/10h
+  void SetDacBlock(uint8_t first, std::span<const formats::Rgb6> colours);  // 10h/12h
+  FontInfo GetFontInfo() const;                                             // 11h/30h
   // 12h/30h (2: 400 lines). The text mode here has 400 lines whatever the
   // setting, so the call changes nothing shown.
   void SelectScanLines(uint8_t setting);

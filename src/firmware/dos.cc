@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "firmware/bios_data_area.h"
-#include "firmware/dos_name.h"
 #include "firmware/service_costs.h"
+#include "formats/dos_name.h"
 
 namespace kn::firmware {
 namespace {
@@ -83,7 +83,7 @@ int OpenRegularFile(const std::filesystem::path& path, uint16_t& error, uint64_t
 std::string FolderOf(std::string_view name) {
   std::vector<std::string> parts = PathParts(name);
   std::string folder;
-  for (size_t i = 0; i + 1 < parts.size(); ++i) folder += DosUpper(parts[i]) + "\\";
+  for (size_t i = 0; i + 1 < parts.size(); ++i) folder += formats::DosUpper(parts[i]) + "\\";
   return folder;
 }
 
@@ -147,16 +147,16 @@ std::optional<std::filesystem::path> Dos::Resolve(std::string_view name, uint16_
   std::filesystem::path path = directory_;
   for (size_t i = 0; i < parts.size(); ++i) {
     bool last = i + 1 == parts.size();
-    std::string wanted = DosUpper(parts[i]);
+    std::string wanted = formats::DosUpper(parts[i]);
     std::optional<std::filesystem::path> found;
     if (wanted == "." || wanted == "..") {
       found = path / wanted;
-    } else if (std::optional<DosNameMatch> match = FindDosName(path, wanted)) {
+    } else if (std::optional<formats::DosNameMatch> match = formats::FindDosName(path, wanted)) {
       if (!match->namesakes.empty() && notices_) {
         std::error_code ec;
         std::filesystem::path folder = std::filesystem::absolute(path, ec).lexically_normal();
         if (!folder.has_filename()) folder = folder.parent_path();  // "dir/." as "dir"
-        notices_(wanted + ": " + NamesakesNote(*match, folder.string()));
+        notices_(wanted + ": " + formats::NamesakesNote(*match, folder.string()));
       }
       found = std::move(match->path);
     }

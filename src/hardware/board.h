@@ -34,7 +34,8 @@ using InterruptHandler = std::function<void()>;
 
 class Board {
  public:
-  explicit Board(Speed speed = Speed::Reference());
+  // Work costs its time at `speed` (pc::MachineConfig chooses it).
+  explicit Board(Speed speed);
   Board(const Board&) = delete;
   Board& operator=(const Board&) = delete;
 

@@ -11,9 +11,7 @@ namespace kn::hardware::cpu {
 
 inline constexpr Cycles kMovRegReg = 2;  // also MOV reg,imm
 inline constexpr Cycles kMovRegMem = 4;
-inline constexpr Cycles kMovMemReg = 2;
 inline constexpr Cycles kAlu = 2;        // ADD, SUB, AND, OR, XOR, CMP, INC, DEC on registers
-inline constexpr Cycles kAluRegMem = 6;  // with an operand in memory
 inline constexpr Cycles kShift = 3;      // SHL, SHR, ROL, ROR by an immediate or CL
 inline constexpr Cycles kMul16 = 22;     // MUL r16, at most
 inline constexpr Cycles kJumpTaken = 7;  // Jcc taken, JMP short (plus the next instruction's fetch)

@@ -146,7 +146,7 @@ void Vga::PokePlane(int plane, uint16_t offset, uint8_t value) {
 }
 
 uint8_t Vga::PixelColour(int x, int y) const {
-  uint32_t word = planes_[static_cast<uint16_t>(y * 80 + x / 8)];
+  uint32_t word = planes_[static_cast<uint16_t>(y * kPlanarBytesPerLine + x / 8)];
   int bit = 7 - (x & 7);
   uint8_t colour = 0;
   for (int p = 0; p < 4; ++p) colour |= static_cast<uint8_t>(((word >> (8 * p + bit)) & 1u) << p);
@@ -208,7 +208,7 @@ void Vga::WritePort(uint16_t port, uint8_t value) {
       dac_component_ = 0;
       break;
     case ports::kDacData: {
-      Rgb6& entry = dac_[dac_write_index_];
+      formats::Rgb6& entry = dac_[dac_write_index_];
       uint8_t level = value & 0x3F;
       if (dac_component_ == 0)
         entry.r = level;
@@ -278,7 +278,7 @@ uint8_t Vga::In8(uint16_t port) {
       attr_.expect_data = false;
       return 0;
     case ports::kDacData: {
-      const Rgb6& entry = dac_[dac_read_index_];
+      const formats::Rgb6& entry = dac_[dac_read_index_];
       uint8_t level = dac_component_ == 0 ? entry.r : dac_component_ == 1 ? entry.g : entry.b;
       if (++dac_component_ == 3) {
         dac_component_ = 0;
@@ -311,7 +311,7 @@ void Vga::SetStartAddress(uint16_t start) {
   changes_.MarkAll(generation_);
 }
 
-void Vga::SetDac(int index, Rgb6 colour) {
+void Vga::SetDac(int index, formats::Rgb6 colour) {
   dac_[index & 0xFF] = {static_cast<uint8_t>(colour.r & 0x3F),
                         static_cast<uint8_t>(colour.g & 0x3F),
                         static_cast<uint8_t>(colour.b & 0x3F)};

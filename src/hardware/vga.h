@@ -6,11 +6,21 @@
 #include <array>
 #include <cstdint>
 
-#include "hardware/colour.h"
+#include "formats/colour.h"
 #include "hardware/vga_changes.h"
 #include "hardware/vga_trace.h"
 
 namespace kn::hardware {
+
+// The 64 colours of the EGA-compatible palette that the VGA holds in DAC
+// registers 0..63 after power-on and after a mode set: bits 0-2 add 2/3 of
+// blue, green, red, bits 3-5 add 1/3.
+constexpr formats::Rgb6 EgaColour(int i) {
+  auto level = [i](int high_bit, int low_bit) {
+    return static_cast<uint8_t>(((i >> high_bit) & 1) * 42 + ((i >> low_bit) & 1) * 21);
+  };
+  return {level(2, 5), level(1, 4), level(0, 3)};
+}
 
 inline constexpr int kPlaneSize = 0x10000;
 inline constexpr int kTextMemorySize = 0x8000;
@@ -122,7 +132,7 @@ class Vga {
   const GraphicsRegisters& graphics() const { return gc_; }
   const AttributeRegisters& attribute() const { return attr_; }
   const CrtcRegisters& crtc() const { return crtc_; }
-  const std::array<Rgb6, 256>& dac() const { return dac_; }
+  const std::array<formats::Rgb6, 256>& dac() const { return dac_; }
 
   // Text memory at B8000h: character and attribute bytes.
   uint8_t ReadText(uint16_t offset) const { return text_[offset & (kTextMemorySize - 1)]; }
@@ -134,7 +144,7 @@ class Vga {
   void ResetForMode(DisplayMode mode, bool clear_memory);
   void SetPaletteRegister(int index, uint8_t value);
   void SetOverscan(uint8_t value);
-  void SetDac(int index, Rgb6 colour);
+  void SetDac(int index, formats::Rgb6 colour);
   void SetStartAddress(uint16_t start);
   DisplayMode display_mode() const { return mode_; }
 
@@ -177,7 +187,7 @@ class Vga {
   GraphicsRegisters gc_;
   AttributeRegisters attr_;
   CrtcRegisters crtc_;
-  std::array<Rgb6, 256> dac_{};
+  std::array<formats::Rgb6, 256> dac_{};
   uint8_t dac_write_index_ = 0;
   uint8_t dac_read_index_ = 0;
   int dac_component_ = 0;

@@ -15,10 +15,11 @@
 namespace kn::hardware {
 
 inline constexpr int kPlanarScanLines = 480;
-inline constexpr int kPlanarBytesPerLine = 80;
+inline constexpr int kPlanarBytesPerLine = 80;  // 640 pixels, 8 a byte
 inline constexpr int kTextScanLines = 400;
 inline constexpr int kTextRows = 25;
-inline constexpr int kTextBytesPerRow = 160;  // 80 cells of character and attribute
+inline constexpr int kTextColumns = 80;
+inline constexpr int kTextBytesPerRow = 2 * kTextColumns;  // a character and its attribute a cell
 inline constexpr int kTextScanLinesPerRow = kTextScanLines / kTextRows;
 inline constexpr int kMaxScanLines = kPlanarScanLines;
 

@@ -20,9 +20,10 @@
 #include "files/printable.h"
 #include "files/standard_streams.h"
 #include "files/stop_signals.h"
-#include "kartolin/commands.h"
-#include "kartolin/error.h"
-#include "kartolin/rect.h"
+#include "formats/page_palette.h"
+#include "kartolin/clip/error.h"
+#include "kartolin/clip/rect.h"
+#include "kartolin/commands/commands.h"
 #include "kn_commit.h"
 
 namespace {
@@ -93,7 +94,10 @@ int Run(int argc, char** argv) {
       ->type_name("FILE")
       ->required()
       ->check(kn::cli::NotEmpty());
-  view_cmd->add_option("--scale", view.scale, "enlarge by this whole factor (1 to 16)")
+  view_cmd
+      ->add_option("--scale", view.scale,
+                   "enlarge by this whole factor (" + std::to_string(kk::kMinViewScale) + " to " +
+                       std::to_string(kk::kMaxViewScale) + ")")
       ->type_name("N")
       ->transform(kn::cli::Decimal());
 
@@ -135,9 +139,9 @@ int Run(int argc, char** argv) {
   try {
     if (*clip_cmd) {
       if (rect) clip.rect = kk::ParseRect(*rect);
-      if (background >= kk::kPageColours) {
+      if (background >= kn::formats::kPageColourCount) {
         return Fail("--background must be a page colour, 0 to " +
-                    std::to_string(kk::kPageColours - 1));
+                    std::to_string(kn::formats::kPageColourCount - 1));
       }
       clip.colours.background = static_cast<uint8_t>(background);
       if (nearest) clip.colours.match = kk::ColourMatch::kNearest;

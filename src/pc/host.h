@@ -9,16 +9,13 @@ namespace kn::pc {
 
 class Machine;
 
-struct WaitInfo {
-  hardware::WaitKind kind;
-  // True for the first idle of a wait: the program did something (drew,
-  // printed, called DOS) since the previous idle, or waits in another way.
-  bool new_wait;
+// A poll point of a wait as the host hears of it: the board's (the kind of
+// wait, whether it is a new one, the time, the next event), and what the
+// whole PC adds.
+struct WaitInfo : hardware::PollPoint {
   // The program took a key from the BIOS buffer since the previous idle: a
   // loop that empties the buffer polls again at once without waiting.
   bool took_key;
-  hardware::MachineTime now;
-  hardware::MachineTime next_event;  // the next interrupt already due to happen, or kNever
 };
 
 // Thrown out of Idle when the person at the computer ends the run (closes

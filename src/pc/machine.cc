@@ -25,7 +25,7 @@ hardware::MachineTime Machine::Idle(const hardware::PollPoint& point) {
   bool took_key = taken != keys_taken_at_last_wait_;
   keys_taken_at_last_wait_ = taken;
   if (host_ == nullptr) return hardware::IdleWithoutHost(point, took_key);
-  return host_->Idle(*this, {point.kind, point.new_wait, took_key, point.now, point.next_event});
+  return host_->Idle(*this, {point, took_key});
 }
 
 void Machine::Work(hardware::MachineTime /*now*/) {

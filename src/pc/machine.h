@@ -40,7 +40,6 @@ class Machine : private hardware::Idler {
   const MachineConfig& config() const { return config_; }
 
   // The hardware.
-  hardware::Board& board() { return board_; }
   hardware::Memory& memory() { return board_.memory(); }
   hardware::Vga& vga() { return board_.vga(); }
   hardware::Pit& pit() { return board_.pit(); }
@@ -58,7 +57,6 @@ class Machine : private hardware::Idler {
 
   // A view for whoever only looks (the renderer, the recorders): the same
   // parts, const, whose reads have no side effects.
-  const hardware::Board& board() const { return board_; }
   const hardware::Memory& memory() const { return board_.memory(); }
   const hardware::Vga& vga() const { return board_.vga(); }
   const hardware::Pit& pit() const { return board_.pit(); }

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "formats/picture_format.h"
 #include "hardware/address.h"
-#include "pictures/picture_format.h"
 
 namespace kn::pictures {
 
@@ -23,21 +23,21 @@ struct PictureArray {
   constexpr hardware::FarPtr address() const { return {segment, offset}; }
 };
 
-constexpr PictureArray ArrayOf(const PictureSlot& slot) {
+constexpr PictureArray ArrayOf(const formats::PictureSlot& slot) {
   return {kDataSegment, slot.offset, static_cast<uint16_t>(slot.capacity_bytes())};
 }
 
 // The array that starts at `offset` of the data segment, if there is one.
-constexpr const PictureSlot* SlotAt(uint16_t offset) {
-  for (const PictureSlot& slot : kPictureSlots) {
+constexpr const formats::PictureSlot* SlotAt(uint16_t offset) {
+  for (const formats::PictureSlot& slot : formats::kPictureSlots) {
     if (slot.offset == offset) return &slot;
   }
   return nullptr;
 }
 
 // The array that the file `file` is loaded into.
-constexpr const PictureSlot& SlotFor(std::string_view file) {
-  for (const PictureSlot& slot : kPictureSlots) {
+constexpr const formats::PictureSlot& SlotFor(std::string_view file) {
+  for (const formats::PictureSlot& slot : formats::kPictureSlots) {
     if (slot.file == file) return slot;
   }
   throw std::logic_error("no picture array for " + std::string(file));

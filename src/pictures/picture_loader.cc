@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console/runtime_timing.h"
-#include "firmware/dos_name.h"
+#include "formats/dos_name.h"
 
 namespace kn::pictures {
 namespace {
@@ -20,7 +20,7 @@ inline constexpr hardware::Cycles kNameCharacterWork =
     hardware::cpu::kLodsb + 3 * hardware::cpu::kAlu + hardware::cpu::kJumpNotTaken;
 // The arrays lie back to back up to here.
 inline constexpr uint32_t kArraysEnd =
-    uint32_t{kPictureSlots.back().offset} + kPictureSlots.back().capacity_bytes();
+    uint32_t{formats::kPictureSlots.back().offset} + formats::kPictureSlots.back().capacity_bytes();
 
 }  // namespace
 
@@ -29,7 +29,7 @@ PictureLoader::PictureLoader(pc::Machine& machine, console::RunEnd& end)
 
 uint32_t PictureLoader::RoomAt(uint16_t offset) const {
   if (load_segment_ != kDataSegment) return kSegmentSize - offset;
-  if (const PictureSlot* slot = SlotAt(offset))
+  if (const formats::PictureSlot* slot = SlotAt(offset))
     return static_cast<uint32_t>(slot->capacity_bytes());
   return offset < kArraysEnd ? kArraysEnd - offset : 0;
 }
@@ -63,17 +63,17 @@ void PictureLoader::LoadImageFile(std::string_view name, uint16_t offset, int16_
   console::RunEnd::FileCall call(end_, where, name);
 
   uint8_t mode = end_.DosSharesFiles() ? firmware::kOpenDenyWrite : firmware::kOpenReadOnly;
-  firmware::DosResult<uint16_t> opened = dos.Open(firmware::DosUpper(name), mode);
+  firmware::DosResult<uint16_t> opened = dos.Open(formats::DosUpper(name), mode);
   if (!opened.ok()) errors::RaiseFileError(OpenErrorNumber(opened.error), name, where);
   uint16_t handle = opened.value;
   call.Opened(handle);
 
   bool failed = true;
-  firmware::DosResult<uint16_t> header = dos.Read(handle, kHeaderBuffer, kBsaveHeaderSize);
-  if (header.ok() && header.value == kBsaveHeaderSize &&
-      memory.Read8(kHeaderBuffer) == kBsaveIdentifier) {
+  firmware::DosResult<uint16_t> header = dos.Read(handle, kHeaderBuffer, formats::kBsaveHeaderSize);
+  if (header.ok() && header.value == formats::kBsaveHeaderSize &&
+      memory.Read8(kHeaderBuffer) == formats::kBsaveIdentifier) {
     FarPtr length_field{kHeaderBuffer.segment,
-                        static_cast<uint16_t>(kHeaderBuffer.offset + kBsaveLengthField)};
+                        static_cast<uint16_t>(kHeaderBuffer.offset + formats::kBsaveLengthField)};
     uint16_t length = memory.Read16(length_field);
     // The stored segment and offset play no part: the data go where asked.
     // A length the destination cannot hold is refused before any byte lands.

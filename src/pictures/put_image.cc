@@ -3,9 +3,9 @@
 #include <array>
 
 #include "errors/runtime_error.h"
+#include "formats/picture_format.h"
 #include "hardware/cpu_timing.h"
 #include "hardware/ports.h"
-#include "pictures/picture_format.h"
 #include "planar/display.h"
 
 namespace kn::pictures {
@@ -122,7 +122,7 @@ void PutImage(Machine& machine, const console::GraphicsWindow& window, int16_t x
   const int shift = x & 7;
 
   // 3. Header.
-  if (picture.capacity_bytes < kImageRecordHeaderSize) Refuse(where);
+  if (picture.capacity_bytes < formats::kImageRecordHeaderSize) Refuse(where);
   hardware::Memory& memory = machine.memory();
   const auto width = static_cast<int16_t>(memory.Read16(picture.address()));
   const auto height = static_cast<int16_t>(
@@ -137,12 +137,12 @@ void PutImage(Machine& machine, const console::GraphicsWindow& window, int16_t x
     Refuse(where);
   }
   // Never read past the array.
-  if (ImageRecordSize(width, height) > picture.capacity_bytes) Refuse(where);
+  if (formats::ImageRecordSize(width, height) > picture.capacity_bytes) Refuse(where);
   if (action >= kActions.size()) Refuse(where);
 
   // 5. Edge masks.
   Span span{
-      .source_bytes = PlaneRowBytes(width),
+      .source_bytes = formats::PlaneRowBytes(width),
       .page_bytes = (width + shift + 7) / 8,
       .shift = shift,
       .first_mask = static_cast<uint8_t>(planar::kAllBits >> shift),
@@ -158,10 +158,11 @@ void PutImage(Machine& machine, const console::GraphicsWindow& window, int16_t x
 
   // 7. Rows, and in each row the four planes one after another; a poll
   //    point after each plane row.
-  FarPtr source{picture.segment, static_cast<uint16_t>(picture.offset + kImageRecordHeaderSize)};
+  FarPtr source{picture.segment,
+                static_cast<uint16_t>(picture.offset + formats::kImageRecordHeaderSize)};
   uint16_t row_start = start;
   for (int row = 0; row < height; ++row) {
-    for (uint8_t plane = 0; plane < kPlaneCount; ++plane) {
+    for (uint8_t plane = 0; plane < formats::kPlaneCount; ++plane) {
       machine.Spend(kPlaneRowWork);
       planar::SetGraphics(machine, hardware::kGcBitMask, span.first_mask);
       planar::SetGraphics(machine, hardware::kGcMode, planar::kWriteMode0);

@@ -23,7 +23,7 @@
 namespace kn::planar {
 
 inline constexpr uint16_t kDisplaySegment = 0xA000;
-inline constexpr uint16_t kBytesPerLine = 80;
+inline constexpr uint16_t kBytesPerLine = hardware::kPlanarBytesPerLine;
 
 // Where the kit finds the display.
 struct DisplayDescriptor {

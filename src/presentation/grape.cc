@@ -87,7 +87,7 @@ void GrapeDropAndExit(const Script& script) {
   console::KeyString key;
   do {
     key = script.keys.ReadKey();
-  } while (console::CompareStrings(key, "") == 0);  // NOLINT(modernize-use-nullptr)
+  } while (console::CompareStrings(key, "") == std::strong_ordering::equal);
 
   // 3. Fall: patch over the old place, grape at the new one, one tick a frame.
   int16_t y = kGrape.y;

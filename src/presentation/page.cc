@@ -46,7 +46,7 @@ inline constexpr std::array<PageStep, 32> kPageSteps = {{
     SetMode{console::kPlanarMode, {kPageSegment, 0x002E}},
     SetVariables{},
     DrawFrame{1, 1, 639, 479, 4},  // red: in from the left and top, on the right and bottom edges
-    Text{3, 25, "he first thing you see are the pictures.", 15},
+    Text{3, 25, "he first thing you see are the pictures.", 15},  // its "T" is the picture T1.BAX
     Text{4, 26, "Color Bit Map illustrations in BASIC text.", 15},
     Text{5, 26, "This is uncommon stuff,  made with KARTOLIN.", 15},
     Put{116, 32, "T1.BAX", pictures::kActionReplace, {kPageSegment, 0x0034}},
@@ -65,7 +65,7 @@ inline constexpr std::array<PageStep, 32> kPageSteps = {{
     KeyFlush{},
     Text{18, 34, "The bright things on this page", 15},
     Text{19, 34, "are 16 color bit map graphics at", 15},
-    Text{20, 15, "VGA resolution.  The KRATOLIN utility clips any part", 15},
+    Text{20, 15, "VGA resolution.  The KRATOLIN utility clips any part", 15},  // sic, as on the page
     Text{21, 15, "of the painted screen and  BSAVEs the art to be used", 15},
     Text{22, 15, "later, anywhere, in your BASIC programs.  It is just", 15},
     Text{23, 15, "that simple and quick.", 15},
@@ -94,7 +94,7 @@ void FlushKeys(console::Keys& keys, console::RunObserver* observer) {
   do {
     key = keys.ReadKey();
     ++discarded;
-  } while (console::CompareStrings(key, "") != 0);  // NOLINT(modernize-use-nullptr)
+  } while (console::CompareStrings(key, "") != std::strong_ordering::equal);
   if (observer != nullptr) observer->OnKeyFlush(discarded);
 }
 

@@ -76,7 +76,7 @@ void TitleScreenAndGate(const Script& script) {
   script.keys.Pause(kUntilKey);
   console::KeyString key = script.keys.ReadKey();
   if (console::CompareStrings(key, console::CharString(kEscCode, kEscStringCall)) ==
-      0) {  // NOLINT(modernize-use-nullptr)
+      std::strong_ordering::equal) {
     screen.ClearScreen(console::kWholeScreen, kClearAtEscCall);
     script.end.EndProgram();
   }

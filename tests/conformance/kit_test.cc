@@ -228,10 +228,10 @@ const std::vector<PutCase>& PutCases() {
 // included) a mix of their position and the record's number.
 pictures::PictureArray WriteRecord(pc::Machine& machine, int16_t width, int16_t height,
                                    uint32_t record) {
-  auto size = static_cast<uint32_t>(pictures::ImageRecordSize(width, height));
+  auto size = static_cast<uint32_t>(formats::ImageRecordSize(width, height));
   machine.memory().Write16(hardware::Linear(kRecordSegment, 0), static_cast<uint16_t>(width));
   machine.memory().Write16(hardware::Linear(kRecordSegment, 2), static_cast<uint16_t>(height));
-  for (uint32_t i = pictures::kImageRecordHeaderSize; i < size; ++i) {
+  for (uint32_t i = formats::kImageRecordHeaderSize; i < size; ++i) {
     uint32_t mixed = ((i + record * 7919u) * 2246822519u) >> 13;
     machine.memory().Write8(hardware::Linear(kRecordSegment, static_cast<uint16_t>(i)),
                             static_cast<uint8_t>(mixed));

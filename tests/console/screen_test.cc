@@ -62,7 +62,7 @@ TEST(SetScreenMode, PlanarModeLoadsItsPaletteAndOpensTheWholePage) {
   EXPECT_EQ(vga.attribute().palette, kPlanarModePalette);
   EXPECT_EQ(vga.attribute().overscan, kPlanarModeBorder);
   for (int i = 0; i < 16; ++i) EXPECT_EQ(vga.dac()[i], kPlanarModeDac[i]) << i;
-  EXPECT_EQ(vga.dac()[16], (hardware::Rgb6{0, 0, 0}));
+  EXPECT_EQ(vga.dac()[16], (formats::Rgb6{0, 0, 0}));
   EXPECT_EQ(console.screen().screen_mode(), kPlanarMode);
   const GraphicsWindow& window = console.screen().graphics_window();
   EXPECT_TRUE(window.graphics_mode);

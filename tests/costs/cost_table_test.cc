@@ -296,7 +296,7 @@ Figures Palette() {
   ReferencePc pc;
   firmware::BiosVideo& video = pc.machine.video();
   std::array<uint8_t, 17> registers{};
-  std::array<hardware::Rgb6, 16> colours{};
+  std::array<formats::Rgb6, 16> colours{};
   return {pc.Cost([&] { video.SetAllPaletteRegisters(registers); }),
           pc.Cost([&] { video.SetDacRegister(0, {}); }),
           pc.Cost([&] { video.SetDacBlock(0, colours); })};

@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "pictures/picture_format.h"
+#include "formats/picture_format.h"
 #include "support/files.h"
 #include "support/programs.h"
 #include "support/shell.h"
@@ -31,7 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
-using pictures::PictureSlot;
+using formats::PictureSlot;
 using test::BinDir;
 using test::ReadBytes;
 using test::RunShell;
@@ -50,18 +50,18 @@ void PutWord(Bytes& bytes, size_t at, int value) {
   bytes[at + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
 }
 
-inline constexpr size_t kWidthAt = pictures::kBsaveHeaderSize;
+inline constexpr size_t kWidthAt = formats::kBsaveHeaderSize;
 inline constexpr size_t kHeightAt = kWidthAt + 2;
 
 // A file holding a W x H record, L cut to what the array holds.
 Bytes RecordFile(const PictureSlot& slot, int width, int height) {
-  const int64_t size = pictures::ImageRecordSize(width, height);
+  const int64_t size = formats::ImageRecordSize(width, height);
   const auto length = static_cast<int>(std::min<int64_t>(size, slot.capacity_bytes()));
-  Bytes file(pictures::kBsaveHeaderSize + static_cast<size_t>(length));
-  file[0] = pictures::kBsaveIdentifier;
-  PutWord(file, pictures::kBsaveSegmentField, 0x1000);
-  PutWord(file, pictures::kBsaveOffsetField, slot.offset);
-  PutWord(file, pictures::kBsaveLengthField, length);
+  Bytes file(formats::kBsaveHeaderSize + static_cast<size_t>(length));
+  file[0] = formats::kBsaveIdentifier;
+  PutWord(file, formats::kBsaveSegmentField, 0x1000);
+  PutWord(file, formats::kBsaveOffsetField, slot.offset);
+  PutWord(file, formats::kBsaveLengthField, length);
   PutWord(file, kWidthAt, width);
   PutWord(file, kHeightAt, height);
   for (size_t i = kHeightAt + 2; i < file.size(); ++i) file[i] = static_cast<uint8_t>(i * 29);
@@ -124,13 +124,13 @@ struct Case {
 // A record that ends at the page's edge and fits its array; the bottom edge
 // of GRAPE.BAX is taller than its array can hold.
 bool Representable(const Case& c) {
-  const int right = pictures::kPageWidth - c.slot.put_x;
-  const int bottom = pictures::kPageHeight - c.slot.put_y;
+  const int right = formats::kPageWidth - c.slot.put_x;
+  const int bottom = formats::kPageHeight - c.slot.put_y;
   switch (c.row.fault) {
     case Fault::kRightEdge:
-      return pictures::ImageRecordSize(right, 1) <= c.slot.capacity_bytes();
+      return formats::ImageRecordSize(right, 1) <= c.slot.capacity_bytes();
     case Fault::kBottomEdge:
-      return pictures::ImageRecordSize(1, bottom) <= c.slot.capacity_bytes();
+      return formats::ImageRecordSize(1, bottom) <= c.slot.capacity_bytes();
     default:
       return true;
   }
@@ -138,7 +138,7 @@ bool Representable(const Case& c) {
 
 std::vector<Case> AllCases() {
   std::vector<Case> cases;
-  for (const PictureSlot& slot : pictures::kPictureSlots) {
+  for (const PictureSlot& slot : formats::kPictureSlots) {
     for (const FaultRow& row : kFaults) {
       if (Representable({slot, row})) cases.push_back({slot, row});
     }
@@ -229,8 +229,8 @@ class RunFolder {
   void Break(const Case& c) {
     const fs::path file = pictures_ / std::string(c.slot.file);
     Bytes bytes = ReadBytes(file);
-    const int right = pictures::kPageWidth - c.slot.put_x;
-    const int bottom = pictures::kPageHeight - c.slot.put_y;
+    const int right = formats::kPageWidth - c.slot.put_x;
+    const int bottom = formats::kPageHeight - c.slot.put_y;
     switch (c.row.fault) {
       case Fault::kMissing:
         fs::remove(file);
@@ -246,8 +246,8 @@ class RunFolder {
         break;
       case Fault::kLengthBeyondArray: {
         const int length = c.slot.capacity_bytes() + 2;
-        PutWord(bytes, pictures::kBsaveLengthField, length);
-        bytes.resize(pictures::kBsaveHeaderSize + static_cast<size_t>(length));
+        PutWord(bytes, formats::kBsaveLengthField, length);
+        bytes.resize(formats::kBsaveHeaderSize + static_cast<size_t>(length));
         break;
       }
       case Fault::kLengthBeyondFile:
@@ -392,7 +392,7 @@ const FaultRow& RowOf(Fault fault) {
 // six puts has an address of its own.
 TEST(BadInputReport, EachFailingCallHasItsOwnAddress) {
   std::map<std::string, std::string> calls;  // address: the case that failed there
-  for (const PictureSlot& slot : pictures::kPictureSlots) {
+  for (const PictureSlot& slot : formats::kPictureSlots) {
     for (Fault fault : {Fault::kMissing, Fault::kWidthZero}) {
       const Case c{slot, RowOf(fault)};
       const std::string what = std::string(slot.file) + " " + std::string(c.row.name);

@@ -19,12 +19,12 @@
 namespace kn::firmware {
 namespace {
 
+using formats::Rgb6;
 using hardware::DisplayMode;
 using hardware::FarPtr;
 using hardware::kTextMemoryStart;
 using hardware::Linear;
 using hardware::Memory;
-using hardware::Rgb6;
 using pc::Machine;
 using pc::MachineConfig;
 
@@ -354,11 +354,11 @@ TEST_F(BiosVideoTest, ModeSetLoadsTheEgaPaletteAndDac) {
     for (int i = 0; i < 16; ++i)
       EXPECT_EQ(machine_.vga().attribute().palette[i], kExpectedPalette[i]);
     EXPECT_EQ(machine_.vga().attribute().overscan, 0);
-    EXPECT_EQ(machine_.vga().dac()[0x00], (Rgb6{0, 0, 0}));
-    EXPECT_EQ(machine_.vga().dac()[0x07], (Rgb6{42, 42, 42}));
-    EXPECT_EQ(machine_.vga().dac()[0x14], (Rgb6{42, 21, 0}));
-    EXPECT_EQ(machine_.vga().dac()[0x38], (Rgb6{21, 21, 21}));
-    EXPECT_EQ(machine_.vga().dac()[0x3F], (Rgb6{63, 63, 63}));
+    EXPECT_EQ(machine_.vga().dac()[0x00], (formats::Rgb6{0, 0, 0}));
+    EXPECT_EQ(machine_.vga().dac()[0x07], (formats::Rgb6{42, 42, 42}));
+    EXPECT_EQ(machine_.vga().dac()[0x14], (formats::Rgb6{42, 21, 0}));
+    EXPECT_EQ(machine_.vga().dac()[0x38], (formats::Rgb6{21, 21, 21}));
+    EXPECT_EQ(machine_.vga().dac()[0x3F], (formats::Rgb6{63, 63, 63}));
   }
 }
 
@@ -371,19 +371,19 @@ TEST_F(BiosVideoTest, PaletteAndDacCalls) {
   EXPECT_EQ(machine_.vga().attribute().overscan, 0x10);
 
   video().SetDacRegister(16, {0, 0, 0});
-  const std::array<Rgb6, 3> kColours = {{{0, 0, 42}, {0, 42, 0}, {63, 63, 21}}};
+  const std::array<formats::Rgb6, 3> kColours = {{{0, 0, 42}, {0, 42, 0}, {63, 63, 21}}};
   video().SetDacBlock(1, kColours);
-  EXPECT_EQ(machine_.vga().dac()[1], (Rgb6{0, 0, 42}));
-  EXPECT_EQ(machine_.vga().dac()[3], (Rgb6{63, 63, 21}));
-  EXPECT_EQ(machine_.vga().dac()[16], (Rgb6{0, 0, 0}));
+  EXPECT_EQ(machine_.vga().dac()[1], (formats::Rgb6{0, 0, 42}));
+  EXPECT_EQ(machine_.vga().dac()[3], (formats::Rgb6{63, 63, 21}));
+  EXPECT_EQ(machine_.vga().dac()[16], (formats::Rgb6{0, 0, 0}));
 
   // With grey-scale summing on, colours arrive as their grey.
   video().SetGreyScaleSumming(true);
   video().SetDacRegister(5, {63, 0, 0});
-  EXPECT_EQ(machine_.vga().dac()[5], (Rgb6{19, 19, 19}));
+  EXPECT_EQ(machine_.vga().dac()[5], (formats::Rgb6{19, 19, 19}));
   video().SetGreyScaleSumming(false);
   video().SetDacRegister(5, {63, 0, 0});
-  EXPECT_EQ(machine_.vga().dac()[5], (Rgb6{63, 0, 0}));
+  EXPECT_EQ(machine_.vga().dac()[5], (formats::Rgb6{63, 0, 0}));
 }
 
 bool ListsMode(Machine& machine, uint8_t mode) {

@@ -2,7 +2,7 @@
 // driver: recordings started and stopped during a run hold what happened in
 // between; screenshots and recordings take the first free number and never
 // replace a file.
-#include "frontend/captures.h"
+#include "frontend/sdl/captures.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "frontend/headless/key_script.h"
 #include "frontend/headless/virtual_host.h"
+#include "frontend/keys/key_script.h"
 #include "frontend/run/output_error.h"
 #include "frontend/run/run_driver.h"
 #include "presentation/run.h"

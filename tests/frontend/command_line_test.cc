@@ -56,8 +56,8 @@ TEST_F(CommandLineTest, BadCommandLinesFailWithOneLineAndCode2) {
   };
   std::vector<Case> all(std::begin(cases), std::end(cases));
   // Seconds to the millisecond, from 0 to 600.
-  for (const char* linger : {"", "x", "-1", "+1", "1e3", "0x5", ".", "1.", "1.2345", "600.001",
-                             "601", "99999999999999999999", " 1", "1,5", "inf"}) {
+  for (const char* linger : {"", "x", "-1", "+1", "1e3", "0x5", ".", ".5", "1.", "1.2345",
+                             "600.001", "601", "99999999999999999999", " 1", "1,5", "inf"}) {
     all.push_back({{"--headless", "--linger", linger}, "--linger"});
   }
   for (const Case& c : all) {

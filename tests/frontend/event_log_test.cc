@@ -1,5 +1,5 @@
 // The event log as the recorders' calls and the machine's speaker make it.
-#include "frontend/event_log.h"
+#include "frontend/record/event_log.h"
 
 #include <gtest/gtest.h>
 

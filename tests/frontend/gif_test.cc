@@ -7,7 +7,7 @@
 
 #include "console/palette.h"
 #include "files/file_error.h"
-#include "frontend/gif_recorder.h"
+#include "frontend/record/gif_recorder.h"
 #include "frontend/run/output_error.h"
 #include "frontend_test_support.h"
 #include "pc/machine.h"
@@ -125,7 +125,7 @@ TEST_F(GifRecorderTest, PaletteChangeGivesAFullFrameWithItsColours) {
     GifRecorder gif(path);
     gif.OnIdle(machine_);
     machine_.RunUntil(kTick);
-    machine_.vga().SetDac(0, hardware::Rgb6{0, 0, 63});  // the background turns blue
+    machine_.vga().SetDac(0, formats::Rgb6{0, 0, 63});  // the background turns blue
     gif.OnIdle(machine_);
     machine_.RunUntil(2 * kTick);
     gif.OnExit(machine_, 0);

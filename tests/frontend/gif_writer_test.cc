@@ -1,7 +1,7 @@
 // The GIF writer read back by giflib: images whose code runs through the
 // whole table many times (noise), a single colour, runs of a colour across
 // rows, one pixel; a rectangle of a canvas; frame delays and colour tables.
-#include "frontend/gif_writer.h"
+#include "frontend/record/gif_writer.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>

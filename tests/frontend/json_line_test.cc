@@ -1,5 +1,5 @@
 // The event log's line format and numbers.
-#include "frontend/json_line.h"
+#include "frontend/record/json_line.h"
 
 #include <gtest/gtest.h>
 

@@ -77,7 +77,7 @@ TEST(KeyWaitTrackerTest, WaitsForAKeyStartWhereTheProgramWaitsForOne) {
     KeyWaitTracker tracker;
     for (size_t i = 0; i < sequence.idles.size(); ++i) {
       const Idle& idle = sequence.idles[i];
-      pc::WaitInfo wait{idle.kind, idle.new_wait, idle.took_key, 0, hardware::kNever};
+      pc::WaitInfo wait{{idle.kind, idle.new_wait, 0, hardware::kNever}, idle.took_key};
       EXPECT_EQ(tracker.Idle(wait, !idle.keys_pending), idle.starts) << "idle " << i + 1;
       if (idle.press) tracker.KeyPressed();
     }
@@ -87,12 +87,12 @@ TEST(KeyWaitTrackerTest, WaitsForAKeyStartWhereTheProgramWaitsForOne) {
 TEST(KeyWaitTrackerTest, SaysWhetherAKeyWentDownInTheWait) {
   KeyWaitTracker tracker;
   EXPECT_FALSE(tracker.in_key_wait());
-  tracker.Idle({WaitKind::kKey, kNew, false, 0, hardware::kNever}, true);
+  tracker.Idle({{WaitKind::kKey, kNew, 0, hardware::kNever}, false}, true);
   EXPECT_TRUE(tracker.in_key_wait());
   EXPECT_FALSE(tracker.pressed_in_wait());
   tracker.KeyPressed();
   EXPECT_TRUE(tracker.pressed_in_wait());
-  tracker.Idle({WaitKind::kTime, kNew, false, 0, hardware::kNever}, true);
+  tracker.Idle({{WaitKind::kTime, kNew, 0, hardware::kNever}, false}, true);
   EXPECT_FALSE(tracker.in_key_wait());
   EXPECT_FALSE(tracker.pressed_in_wait());
 }

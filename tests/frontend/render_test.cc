@@ -1,6 +1,6 @@
 // The renderer, driven through the machine: text memory, the CRTC's start
 // address, plane bytes, the attribute palette and the DAC.
-#include "frontend/render.h"
+#include "frontend/render/render.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 namespace kn::frontend {
 namespace {
 
-using hardware::Rgb6;
-using hardware::Rgb8;
+using formats::Rgb6;
+using formats::Rgb8;
 
 inline constexpr uint32_t kTextBase = hardware::kTextMemoryStart;
 
@@ -176,7 +176,7 @@ TEST_F(RenderTest, PlanarPixelsAreTheirPaletteColours) {
   PutPixel(639, 479, 15);
   std::vector<Rgb8> pixels = Rgb();
   for (int c = 0; c < 16; ++c) {
-    EXPECT_EQ(pixels[y * kPlanarWidth + 100 + c], hardware::ToRgb8(console::kPlanarModeDac[c]))
+    EXPECT_EQ(pixels[y * kPlanarWidth + 100 + c], formats::ToRgb8(console::kPlanarModeDac[c]))
         << "colour " << c;
   }
   EXPECT_EQ(pixels[y * kPlanarWidth + 99], (Rgb8{0, 0, 0}));

@@ -2,7 +2,7 @@
 // frame equal to a full render at every poll point of whole runs: the
 // change record misses nothing the program does to the screen (mode sets,
 // the BIOS scroll, palettes, text, the page, the animation).
-#include "frontend/screen_changes.h"
+#include "frontend/render/screen_changes.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "frontend/headless/key_script.h"
 #include "frontend/headless/virtual_host.h"
-#include "frontend/render.h"
+#include "frontend/keys/key_script.h"
+#include "frontend/render/render.h"
 #include "frontend/run/run_driver.h"
 #include "presentation/run.h"
 #include "support/programs.h"

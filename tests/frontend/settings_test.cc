@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/surroundings.h"
+#include "frontend/command_line/surroundings.h"
 #include "frontend_test_support.h"
 
 namespace kn::frontend {

@@ -1,7 +1,7 @@
 // Shots as 4-bit palette PNGs: the encoder on small pictures (odd widths,
 // every colour number, zlib levels), and the shot recorder on the machine's
 // screens, whose files decode to exactly the pixels the renderer shows.
-#include "frontend/shots.h"
+#include "frontend/record/shots.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -12,15 +12,15 @@
 
 #include "console/palette.h"
 #include "firmware/bios_video.h"
-#include "frontend/png_file.h"
-#include "frontend/render.h"
+#include "frontend/render/render.h"
 #include "frontend_test_support.h"
 #include "pc/machine.h"
+#include "png/palette_png.h"
 
 namespace kn::frontend {
 namespace {
 
-using hardware::Rgb8;
+using formats::Rgb8;
 
 struct Decoded {
   int width = 0;
@@ -74,13 +74,13 @@ TEST(PalettePngTest, DecodesToTheColoursOfItsNumbers) {
     SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " level " << c.level);
     std::vector<uint8_t> numbers(static_cast<size_t>(c.width * c.height));
     for (size_t i = 0; i < numbers.size(); ++i) numbers[i] = static_cast<uint8_t>((i * 7 + 3) % 16);
-    Decoded png = Decode(EncodePng({c.width, c.height, numbers, colours}, c.level));
-    EXPECT_EQ(png.bit_depth, 4);
-    EXPECT_EQ(png.colour_type, PNG_COLOR_TYPE_PALETTE);
-    ASSERT_EQ(png.width, c.width);
-    ASSERT_EQ(png.height, c.height);
+    Decoded decoded = Decode(png::EncodePalettePng({c.width, c.height, numbers, colours}, c.level));
+    EXPECT_EQ(decoded.bit_depth, 4);
+    EXPECT_EQ(decoded.colour_type, PNG_COLOR_TYPE_PALETTE);
+    ASSERT_EQ(decoded.width, c.width);
+    ASSERT_EQ(decoded.height, c.height);
     for (size_t i = 0; i < numbers.size(); ++i) {
-      ASSERT_EQ(png.pixels[i], colours[numbers[i]]) << "pixel " << i;
+      ASSERT_EQ(decoded.pixels[i], colours[numbers[i]]) << "pixel " << i;
     }
   }
 }
@@ -88,10 +88,13 @@ TEST(PalettePngTest, DecodesToTheColoursOfItsNumbers) {
 TEST(PalettePngTest, RefusesWhatIsNoPicture) {
   const ShownColours colours = SixteenColours();
   std::vector<uint8_t> numbers(6, 1);
-  EXPECT_THROW(EncodePng({3, 3, numbers, colours}), std::invalid_argument);  // too few pixels
-  EXPECT_THROW(EncodePng({0, 1, numbers, colours}), std::invalid_argument);
+  EXPECT_THROW(png::EncodePalettePng({3, 3, numbers, colours}, kShotPngLevel),
+               std::invalid_argument);  // too few pixels
+  EXPECT_THROW(png::EncodePalettePng({0, 1, numbers, colours}, kShotPngLevel),
+               std::invalid_argument);
   numbers[5] = 16;
-  EXPECT_THROW(EncodePng({3, 2, numbers, colours}), std::invalid_argument);
+  EXPECT_THROW(png::EncodePalettePng({3, 2, numbers, colours}, kShotPngLevel),
+               std::invalid_argument);
 }
 
 class ShotRecorderTest : public ::testing::Test {

@@ -1,9 +1,9 @@
 // The text dump: the 25 rows of the active page as UTF-8, code page 437.
-#include "frontend/text_dump.h"
+#include "frontend/render/text_dump.h"
 
 #include <gtest/gtest.h>
 
-#include "frontend/cp437.h"
+#include "frontend/render/cp437.h"
 #include "pc/machine.h"
 
 namespace kn::frontend {

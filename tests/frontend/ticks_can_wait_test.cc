@@ -9,12 +9,12 @@
 #include <optional>
 #include <string>
 
-#include "frontend/event_log.h"
-#include "frontend/gif_recorder.h"
 #include "frontend/keys/pc_keys.h"
+#include "frontend/record/event_log.h"
+#include "frontend/record/gif_recorder.h"
+#include "frontend/record/wav_file.h"
 #include "frontend/run/key_wait.h"
 #include "frontend/run/run_driver.h"
-#include "frontend/wav_file.h"
 #include "presentation/run.h"
 #include "support/files.h"
 #include "support/programs.h"

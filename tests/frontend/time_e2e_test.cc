@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/render.h"
+#include "frontend/render/render.h"
 #include "frontend_test_support.h"
 #include "pc/machine.h"
 #include "presentation/presentation_test_support.h"

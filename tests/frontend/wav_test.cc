@@ -6,10 +6,10 @@
 
 #include "files/file_error.h"
 #include "files/output_file.h"
+#include "frontend/record/speaker_timeline.h"
+#include "frontend/record/speaker_wave.h"
+#include "frontend/record/wav_file.h"
 #include "frontend/run/output_error.h"
-#include "frontend/speaker_timeline.h"
-#include "frontend/speaker_wave.h"
-#include "frontend/wav_file.h"
 #include "frontend_test_support.h"
 
 namespace kn::frontend {

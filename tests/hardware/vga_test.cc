@@ -603,8 +603,8 @@ TEST_F(VgaTest, DacPortsStepThroughRedGreenBlueAndOnToTheNextEntry) {
   for (uint8_t level : std::initializer_list<uint8_t>{0x01, 0x02, 0x03, 0x04, 0x45, 0x3F}) {
     machine_.Out8(ports::kDacData, level);
   }
-  EXPECT_EQ(vga().dac()[14], (Rgb6{1, 2, 3}));
-  EXPECT_EQ(vga().dac()[15], (Rgb6{4, 5, 63}));  // six bits a level
+  EXPECT_EQ(vga().dac()[14], (formats::Rgb6{1, 2, 3}));
+  EXPECT_EQ(vga().dac()[15], (formats::Rgb6{4, 5, 63}));  // six bits a level
   machine_.Out8(ports::kDacReadIndex, 14);
   std::vector<uint8_t> read;
   for (int i = 0; i < 6; ++i) read.push_back(machine_.In8(ports::kDacData));

@@ -1,14 +1,14 @@
 // BSAVE pictures: the ImageRecord layout, the 7-byte header, and what a
 // reader refuses.
-#include "kartolin/bsave_picture.h"
+#include "kartolin/clip/bsave_picture.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "kartolin/error.h"
-#include "pictures/picture_format.h"
+#include "formats/picture_format.h"
+#include "kartolin/clip/error.h"
 #include "test_support.h"
 
 namespace kn::kartolin {
@@ -49,7 +49,7 @@ TEST(ImageRecordTest, DecodeInvertsEncodeForEveryEdgeOfTheByteGrid) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
     const IndexedImage image = PatternPicture(w, h);
     const std::vector<uint8_t> record = EncodeImageRecord(image);
-    EXPECT_EQ(static_cast<int64_t>(record.size()), pictures::ImageRecordSize(w, h));
+    EXPECT_EQ(static_cast<int64_t>(record.size()), formats::ImageRecordSize(w, h));
     EXPECT_EQ(DecodeImageRecord(record), image);
   }
 }

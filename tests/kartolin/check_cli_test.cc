@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "kartolin/bsave_picture.h"
-#include "pictures/picture_format.h"
+#include "formats/picture_format.h"
+#include "kartolin/clip/bsave_picture.h"
 #include "test_support.h"
 
 namespace kn::kartolin {
@@ -27,7 +27,7 @@ TEST(CheckCliTest, TheSixShippedPicturesPass) {
   const auto result = RunKartolin({"check", BinDir().string()});
   EXPECT_EQ(result.code, 0) << result.out;
   int lines = 0;
-  for (const pictures::PictureSlot& slot : pictures::kPictureSlots) {
+  for (const formats::PictureSlot& slot : formats::kPictureSlots) {
     EXPECT_NE(result.out.find(std::string(slot.file) + ": ok ("), std::string::npos) << result.out;
     ++lines;
   }

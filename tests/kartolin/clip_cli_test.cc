@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "kartolin/bsave_picture.h"
-#include "kartolin/page_palette.h"
-#include "kartolin/png_reader.h"
+#include "formats/page_palette.h"
+#include "kartolin/clip/bsave_picture.h"
+#include "kartolin/clip/page_colours.h"
+#include "kartolin/commands/png_reader.h"
 #include "test_support.h"
 
 namespace kn::kartolin {
@@ -86,7 +87,8 @@ TEST(ClipCliTest, RectCutsFromTheImageAndViewScales) {
   ASSERT_EQ(big.width, 27);
   ASSERT_EQ(big.height, 12);
   for (int y = 0; y < 12; ++y) {
-    for (int x = 0; x < 27; ++x) EXPECT_EQ(big.At(x, y), kPagePalette[clipped.At(x / 3, y / 3)]);
+    for (int x = 0; x < 27; ++x)
+      EXPECT_EQ(big.At(x, y), formats::kPagePalette[clipped.At(x / 3, y / 3)]);
   }
 }
 
@@ -99,9 +101,9 @@ std::vector<uint8_t> EightPixelPcx() {
   pcx[3] = 1;
   pcx[8] = 7;  // xmax
   for (int i = 0; i < 16; ++i) {
-    pcx[16 + 3 * i] = kPagePalette[i].r;
-    pcx[17 + 3 * i] = kPagePalette[i].g;
-    pcx[18 + 3 * i] = kPagePalette[i].b;
+    pcx[16 + 3 * i] = formats::kPagePalette[i].r;
+    pcx[17 + 3 * i] = formats::kPagePalette[i].g;
+    pcx[18 + 3 * i] = formats::kPagePalette[i].b;
   }
   pcx[65] = 4;
   pcx[66] = 2;

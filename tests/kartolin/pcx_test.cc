@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "kartolin/error.h"
-#include "kartolin/page_palette.h"
-#include "kartolin/pcx_reader.h"
+#include "formats/page_palette.h"
+#include "kartolin/clip/error.h"
+#include "kartolin/clip/page_colours.h"
+#include "kartolin/commands/pcx_reader.h"
 
 namespace kn::kartolin {
 namespace {
@@ -28,9 +29,9 @@ Bytes Header(int bits, int planes, int width, int height, int bytes_per_line, ui
   h[10] = static_cast<uint8_t>(ymax & 0xFF);
   h[11] = static_cast<uint8_t>(ymax >> 8);
   for (int i = 0; i < 16; ++i) {
-    h[16 + 3 * i] = kPagePalette[i].r;
-    h[17 + 3 * i] = kPagePalette[i].g;
-    h[18 + 3 * i] = kPagePalette[i].b;
+    h[16 + 3 * i] = formats::kPagePalette[i].r;
+    h[17 + 3 * i] = formats::kPagePalette[i].g;
+    h[18 + 3 * i] = formats::kPagePalette[i].b;
   }
   h[65] = static_cast<uint8_t>(planes);
   h[66] = static_cast<uint8_t>(bytes_per_line);
@@ -102,9 +103,9 @@ Bytes TwoFiftySixColourPcx() {
   Bytes palette(769, 0);
   palette[0] = 0x0C;
   const auto set = [&](int index, int page_colour) {
-    palette[1 + 3 * index] = kPagePalette[page_colour].r;
-    palette[2 + 3 * index] = kPagePalette[page_colour].g;
-    palette[3 + 3 * index] = kPagePalette[page_colour].b;
+    palette[1 + 3 * index] = formats::kPagePalette[page_colour].r;
+    palette[2 + 3 * index] = formats::kPagePalette[page_colour].g;
+    palette[3 + 3 * index] = formats::kPagePalette[page_colour].b;
   };
   for (int i = 0; i < 5; ++i) set(i, i);
   set(200, 14);
@@ -115,7 +116,7 @@ Bytes TwoFiftySixColourPcx() {
 
 void ExpectColours(const RgbImage& image, int y, const std::vector<int>& colours) {
   for (size_t x = 0; x < colours.size(); ++x) {
-    EXPECT_EQ(image.At(static_cast<int>(x), y), kPagePalette[colours[x]]) << x << "," << y;
+    EXPECT_EQ(image.At(static_cast<int>(x), y), formats::kPagePalette[colours[x]]) << x << "," << y;
   }
 }
 
@@ -131,8 +132,8 @@ TEST(PcxReaderTest, SixteenColourPaletteComesFromTheHeader) {
   Bytes pcx = SixteenColourPcx();
   pcx[16 + 3 * 9] = 1;  // entry 9 becomes (1, 85, 255)
   const RgbImage image = ReadPcx(pcx);
-  EXPECT_EQ(image.At(9, 0), (hardware::Rgb8{1, 85, 255}));
-  EXPECT_EQ(image.At(6, 1), (hardware::Rgb8{1, 85, 255}));
+  EXPECT_EQ(image.At(9, 0), (formats::Rgb8{1, 85, 255}));
+  EXPECT_EQ(image.At(6, 1), (formats::Rgb8{1, 85, 255}));
 }
 
 TEST(PcxReaderTest, VersionThreeMeansTheStandardColours) {

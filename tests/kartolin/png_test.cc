@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "kartolin/error.h"
-#include "kartolin/page_palette.h"
-#include "kartolin/png_reader.h"
-#include "kartolin/png_writer.h"
+#include "kartolin/clip/error.h"
+#include "kartolin/clip/page_colours.h"
+#include "kartolin/commands/png_reader.h"
+#include "kartolin/commands/png_writer.h"
 #include "test_support.h"
 
 namespace kn::kartolin {
@@ -47,7 +47,7 @@ inline constexpr int kKindWidth = 11;
 inline constexpr int kKindHeight = 7;
 
 struct Pixel {
-  hardware::Rgb8 rgb;
+  formats::Rgb8 rgb;
   uint8_t alpha;
 };
 
@@ -66,7 +66,7 @@ class KindPicture {
     return static_cast<uint8_t>((level * 37 + c * 91) % 256);
   }
   static uint8_t Opacity(int level) { return static_cast<uint8_t>(255 - level * 53 % 256); }
-  hardware::Rgb8 PaletteColour(int level) const {
+  formats::Rgb8 PaletteColour(int level) const {
     return {Channel(level, 0), Channel(level, 1), Channel(level, 2)};
   }
   // With tRNS, the level that is transparent, that of pixel 1,0 (palette
@@ -162,7 +162,7 @@ class KindPicture {
     png_color_16 transparent{};
     if (kind_.colour_type == PNG_COLOR_TYPE_PALETTE) {
       for (int level = 0; level < levels(); ++level) {
-        const hardware::Rgb8 c = PaletteColour(level);
+        const formats::Rgb8 c = PaletteColour(level);
         palette.push_back({c.r, c.g, c.b});
         alphas.push_back(Opacity(level));
       }
@@ -174,7 +174,7 @@ class KindPicture {
         transparent.gray = static_cast<png_uint_16>(
             kind_.depth == 16 ? Channel(TransparentLevel(), 0) * wide : TransparentLevel());
       } else if (kind_.colour_type == PNG_COLOR_TYPE_RGB) {
-        const hardware::Rgb8 c = PaletteColour(TransparentLevel());
+        const formats::Rgb8 c = PaletteColour(TransparentLevel());
         transparent.red = static_cast<png_uint_16>(c.r * wide);
         transparent.green = static_cast<png_uint_16>(c.g * wide);
         transparent.blue = static_cast<png_uint_16>(c.b * wide);

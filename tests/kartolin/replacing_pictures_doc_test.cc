@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "kartolin/image.h"
-#include "kartolin/page_palette.h"
-#include "kartolin/png_reader.h"
-#include "pictures/picture_format.h"
+#include "formats/page_palette.h"
+#include "formats/picture_format.h"
+#include "kartolin/clip/image.h"
+#include "kartolin/clip/page_colours.h"
+#include "kartolin/commands/png_reader.h"
 #include "support/files.h"
 #include "support/shell.h"
 #include "test_support.h"
@@ -94,12 +95,12 @@ TEST(ReplacingPicturesDocTest, FollowedWordForWordItPutsTheNewPictureOnThePage) 
   }
 
   const RgbImage page = ReadPng(ReadBytes(repo / "my-shots/02-key-wait.png"));
-  ASSERT_EQ(page.width, pictures::kPageWidth);
-  ASSERT_EQ(page.height, pictures::kPageHeight);
+  ASSERT_EQ(page.width, formats::kPageWidth);
+  ASSERT_EQ(page.height, formats::kPageHeight);
   int wrong = 0;
   for (int y = 0; y < painted.height; ++y) {
     for (int x = 0; x < painted.width; ++x) {
-      if (page.At(54 + x, 63 + y) != kPagePalette[painted.At(x, y)]) ++wrong;
+      if (page.At(54 + x, 63 + y) != formats::kPagePalette[painted.At(x, y)]) ++wrong;
     }
   }
   EXPECT_EQ(wrong, 0) << "pixels of the new picture not on the page at 54,63";

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "kartolin/bsave_picture.h"
-#include "pictures/picture_format.h"
+#include "formats/picture_format.h"
+#include "kartolin/clip/bsave_picture.h"
 #include "test_support.h"
 
 namespace kn::kartolin {
@@ -34,17 +34,17 @@ constexpr Box kTextBoxes[] = {
 // Inside the red frame, whose outline runs along x 1 and 639, y 1 and 479.
 constexpr Box kInsideFrame = {2, 2, 638, 478};
 
-BsavePicture Shipped(const pictures::PictureSlot& slot) {
+BsavePicture Shipped(const formats::PictureSlot& slot) {
   return ReadBsavePicture(ReadBytes(BinDir() / slot.file));
 }
 
-Box PageBox(const pictures::PictureSlot& slot, const BsavePicture& p) {
+Box PageBox(const formats::PictureSlot& slot, const BsavePicture& p) {
   return {slot.put_x, slot.put_y, slot.put_x + p.image.width - 1, slot.put_y + p.image.height - 1};
 }
 
 TEST(ShippedPicturesTest, EachFitsItsArrayAndItsRoomOnThePage) {
   std::vector<Box> placed;
-  for (const pictures::PictureSlot& slot : pictures::kPictureSlots) {
+  for (const formats::PictureSlot& slot : formats::kPictureSlots) {
     SCOPED_TRACE(std::string(slot.file));
     const BsavePicture picture = Shipped(slot);
     EXPECT_LE(picture.header.length, slot.capacity_bytes());
@@ -62,8 +62,8 @@ TEST(ShippedPicturesTest, EachFitsItsArrayAndItsRoomOnThePage) {
   }
 }
 
-const pictures::PictureSlot& GrapeSlot() {
-  for (const pictures::PictureSlot& slot : pictures::kPictureSlots) {
+const formats::PictureSlot& GrapeSlot() {
+  for (const formats::PictureSlot& slot : formats::kPictureSlots) {
     if (slot.file == "GRAPE.BAX") return slot;
   }
   throw std::logic_error("no GRAPE.BAX");
@@ -73,7 +73,7 @@ const pictures::PictureSlot& GrapeSlot() {
 constexpr Box kLiftedBlock = {56, 90, 63, 101};
 
 TEST(ShippedPicturesTest, TheLiftedBlockHoldsAWholeGrapeStandingFree) {
-  const pictures::PictureSlot& slot = GrapeSlot();
+  const formats::PictureSlot& slot = GrapeSlot();
   const IndexedImage grape = Shipped(slot).image;
   const auto at = [&](int page_x, int page_y) {
     const int x = page_x - slot.put_x;
@@ -103,7 +103,7 @@ TEST(ShippedPicturesTest, TheLiftedBlockHoldsAWholeGrapeStandingFree) {
 
 TEST(ShippedPicturesTest, TheBackgroundPatchBesideTheGrapeIsBlank) {
   // Page byte column 4 (x 32..39), rows 90..101: left of the picture.
-  const pictures::PictureSlot& slot = GrapeSlot();
+  const formats::PictureSlot& slot = GrapeSlot();
   EXPECT_GT(slot.put_x, 39);
 }
 

@@ -4,7 +4,8 @@
 
 #include <stdexcept>
 
-#include "kartolin/page_palette.h"
+#include "formats/page_palette.h"
+#include "kartolin/clip/page_colours.h"
 
 namespace kn::kartolin::testing {
 
@@ -45,16 +46,17 @@ std::vector<uint8_t> EncodeIndexedTestPng(const IndexedImage& picture) {
   image.width = static_cast<png_uint_32>(picture.width);
   image.height = static_cast<png_uint_32>(picture.height);
   image.format = PNG_FORMAT_RGB_COLORMAP;
-  image.colormap_entries = kPageColours;
+  image.colormap_entries = formats::kPageColourCount;
   std::vector<uint8_t> colormap;
-  for (const hardware::Rgb8& c : kPagePalette) colormap.insert(colormap.end(), {c.r, c.g, c.b});
+  for (const formats::Rgb8& c : formats::kPagePalette)
+    colormap.insert(colormap.end(), {c.r, c.g, c.b});
   return WriteSimplePng(image, picture.pixels.data(), colormap.data());
 }
 
 RgbImage ToRgb(const IndexedImage& picture) {
   RgbImage out(picture.width, picture.height);
   for (int y = 0; y < picture.height; ++y) {
-    for (int x = 0; x < picture.width; ++x) out.Set(x, y, kPagePalette[picture.At(x, y)]);
+    for (int x = 0; x < picture.width; ++x) out.Set(x, y, formats::kPagePalette[picture.At(x, y)]);
   }
   return out;
 }

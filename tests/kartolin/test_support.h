@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "hardware/colour.h"
-#include "kartolin/image.h"
+#include "formats/colour.h"
+#include "kartolin/clip/image.h"
 #include "support/files.h"
 #include "support/programs.h"
 #include "support/scratch_dir.h"

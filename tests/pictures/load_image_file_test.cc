@@ -83,14 +83,14 @@ class LoadImageFileTest : public ::testing::Test {
 };
 
 TEST_F(LoadImageFileTest, FillsEachArrayToItsCapacity) {
-  for (const PictureSlot& slot : kPictureSlots) {
+  for (const formats::PictureSlot& slot : formats::kPictureSlots) {
     Bytes data = Pattern(static_cast<size_t>(slot.capacity_bytes()), slot.offset);
     folder_.Write(std::string(slot.file), Bsave{data}.Encode());
   }
-  for (const PictureSlot& slot : kPictureSlots) {
+  for (const formats::PictureSlot& slot : formats::kPictureSlots) {
     ASSERT_EQ(Load(std::string(slot.file), slot.offset), 0) << slot.file;
   }
-  for (const PictureSlot& slot : kPictureSlots) {
+  for (const formats::PictureSlot& slot : formats::kPictureSlots) {
     EXPECT_EQ(At(slot.offset, static_cast<size_t>(slot.capacity_bytes())),
               Pattern(static_cast<size_t>(slot.capacity_bytes()), slot.offset))
         << slot.file;

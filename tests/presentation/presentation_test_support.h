@@ -19,6 +19,7 @@
 
 #include "firmware/bios_data_area.h"
 #include "firmware/font.h"
+#include "formats/picture_format.h"
 #include "hardware/clock.h"
 #include "pc/host.h"
 #include "pc/machine.h"
@@ -92,13 +93,11 @@ inline Grid DecodePicture(const Bytes& file) {
 
 using Pictures = std::map<std::string, Grid, std::less<>>;
 
-inline const std::array<std::string_view, 6> kPictureFiles = {"T1.BAX",    "LOGO.BAX", "T2.BAX",
-                                                              "GRAPE.BAX", "211.BAX",  "OWORD.BAX"};
-
+// The six picture files of `dir`.
 inline Pictures ReadPictures(const std::filesystem::path& dir) {
   Pictures pictures;
-  for (std::string_view file : kPictureFiles) {
-    pictures.emplace(file, DecodePicture(test::ReadBytes(dir / file)));
+  for (const formats::PictureSlot& slot : formats::kPictureSlots) {
+    pictures.emplace(slot.file, DecodePicture(test::ReadBytes(dir / slot.file)));
   }
   return pictures;
 }

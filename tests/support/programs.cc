@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "pictures/picture_format.h"
+#include "formats/picture_format.h"
 #include "support/files.h"
 #include "support/scratch_dir.h"
 
@@ -22,7 +22,7 @@ fs::path BinDir() {
 }
 
 void CopyShippedPictures(const fs::path& folder) {
-  for (const pictures::PictureSlot& slot : pictures::kPictureSlots) {
+  for (const formats::PictureSlot& slot : formats::kPictureSlots) {
     const fs::path shipped = BinDir() / slot.file;
     if (!fs::exists(shipped))
       throw std::runtime_error("no " + shipped.string() + "; build kn_pictures_bax");

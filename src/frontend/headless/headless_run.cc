@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "frontend/headless/key_script.h"
+#include "frontend/command_line/recorders.h"
 #include "frontend/headless/virtual_host.h"
-#include "frontend/recorders.h"
+#include "frontend/keys/key_script.h"
 #include "frontend/run/run_driver.h"
 
 namespace kn::frontend {
@@ -23,7 +23,7 @@ int RunHeadless(const Options& options, const Program& program, const files::Sto
   // Milliseconds to timer clocks, rounded.
   hardware::MachineTime linger =
       (hardware::MachineTime{options.linger_ms.value_or(0)} * hardware::kPitHz + 500) / 1000;
-  VirtualHost host(*driver, KeyScript(options.keys), linger);
+  VirtualHost host(*driver, KeyScript(options.keys, linger));
   return driver->Run(host, program);
 }
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "files/stop_signals.h"
-#include "frontend/options.h"
+#include "frontend/command_line/options.h"
 #include "frontend/run/program.h"
 
 namespace kn::frontend {

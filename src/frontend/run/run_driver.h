@@ -97,8 +97,6 @@ class RunDriver : private pc::Host {
   // The same, without the throw: while the program works, an end waits for
   // its next wait, and a host need not hold the work back meanwhile.
   bool EndRequested();
-  // The exit code of the end asked for; none while the run ends by itself.
-  std::optional<int> end_code() const { return end_code_; }
   // Readable once a stop signal has come (see StopSignals); -1 when the
   // run does not watch them.
   int stop_signal_fd() const { return signals_ ? signals_->wake_fd() : -1; }

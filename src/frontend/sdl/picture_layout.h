@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "frontend/render.h"
+#include "frontend/render/render.h"
 
 namespace kn::frontend::sdl {
 

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "frontend/render.h"
+#include "frontend/render/render.h"
 #include "frontend/sdl/picture_layout.h"
 #include "hardware/vga_changes.h"
 

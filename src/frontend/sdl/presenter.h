@@ -18,7 +18,7 @@
 #include <memory>
 #include <optional>
 
-#include "frontend/render.h"
+#include "frontend/render/render.h"
 #include "frontend/sdl/picture_layout.h"
 #include "frontend/sdl/picture_scaler.h"
 #include "hardware/vga_changes.h"

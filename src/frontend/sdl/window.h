@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "frontend/render.h"
-#include "frontend/screen_changes.h"
+#include "frontend/render/render.h"
+#include "frontend/render/screen_changes.h"
 #include "frontend/sdl/picture_layout.h"
 #include "frontend/sdl/presenter.h"
 #include "pc/machine.h"

@@ -6,6 +6,7 @@
 
 #include "frontend/run/exit_codes.h"
 #include "frontend/run/messages.h"
+#include "frontend/run/type_keys.h"
 #include "frontend/sdl/scancode_map.h"
 #include "pc/machine.h"
 
@@ -33,37 +34,38 @@ WindowHost::WindowHost(RunDriver& driver, WindowHostParts parts)
       script_(std::move(parts.script)),
       connection_(parts.connection),
       clock_(parts.start_ns, driver.machine().now()),
-      pacer_(parts.window.refresh_ns()) {
+      pacer_(parts.window.refresh_ns()),
+      keys_(driver, clock_, script_) {
   ShowTitle();
 }
 
 // The wait goes on to the next interrupt (or, at a first look, not at all),
 // as headless, once the host's clock has come to it or a key has come.
 MachineTime WindowHost::Idle(Machine& machine, const pc::WaitInfo& wait, bool key_wait_starts) {
-  keys_sent_ = false;
+  keys_.ClearSent();
   woken_ = false;
   RunDeferred(machine);
-  TypePlainKey(wait, key_wait_starts);
+  if (key_wait_starts) script_.StartKeyWait(wait);
   PumpEvents(machine);
-  RepeatKeys(machine);
+  RepeatKeys();
   PresentIfDue(machine);
   UpdateAudio(machine);
   if (paused_) StayPaused(machine);
-  if (IsFirstLook(wait)) return TypeKeysUntil(machine, wait.now);
-  if (machine.now() >= catching_up_to_) {
+  if (IsFirstLook(wait)) return TypeKeysUntil(driver_, script_, wait.now).until;
+  if (!keys_.catching_up()) {
     // A host that stood still (suspended, stopped in a debugger) drops the
     // time it lost from its clock.
     clock_.Advance(HostNowNs(), machine.now());
   }
-  if (TicksCanWait(machine, wait, driver_.key_wait()) && script_.next_timed() == hardware::kNever &&
+  if (TicksCanWait(machine, wait, driver_.key_wait()) && script_.next_due() == hardware::kNever &&
       deferred_.empty()) {
-    catching_up_to_ = hardware::kNever;  // the host's clock as it is, meanwhile
+    keys_.CatchUpTo(hardware::kNever);  // the host's clock as it is, meanwhile
     Sleep(machine, kNeverNs);
-    catching_up_to_ = clock_.CatchUp(HostNowNs(), machine.now());
+    keys_.CatchUpTo(clock_.CatchUp(HostNowNs(), machine.now()));
   } else {
     Sleep(machine, clock_.HostAt(wait.next_event));
   }
-  return TypeKeysUntil(machine, machine.NextEventTime());
+  return TypeKeysUntil(driver_, script_, machine.NextEventTime()).until;
 }
 
 // The keys, the screen and the sound as at a wait; then, unless an end is on
@@ -71,7 +73,7 @@ MachineTime WindowHost::Idle(Machine& machine, const pc::WaitInfo& wait, bool ke
 // until the host's clock has caught up with the work. The host's own
 // actions wait for the next wait, as they wait for the next idle.
 void WindowHost::Work(Machine& machine) {
-  keys_sent_ = false;
+  keys_.ClearSent();
   // Until the window shows, there is nothing to hear from it.
   if (window_.shown()) PumpEvents(machine);
   Tend(machine);
@@ -89,7 +91,7 @@ int64_t WindowHost::NextWakeNs(Machine& machine, int64_t deadline_ns) const {
   }
   if (paused_) return wake;
   if (std::optional<int64_t> repeat = keyboard_.next_repeat_ns()) wake = std::min(wake, *repeat);
-  wake = std::min(wake, clock_.HostAt(script_.next_timed()));
+  wake = std::min(wake, clock_.HostAt(script_.next_due()));
   if (audio_ != nullptr) {
     if (std::optional<int64_t> audio = audio_->next_update_ns()) wake = std::min(wake, *audio);
   }
@@ -117,7 +119,7 @@ void WindowHost::Sleep(Machine& machine, int64_t deadline_ns) {
     // A key typed, or one whose time has come, is an interrupt due now; an
     // action waits for machine time to catch up first.
     const int64_t now = HostNowNs();
-    if (keys_sent_ || woken_ || now >= deadline_ns || clock_.HostAt(script_.next_timed()) <= now) {
+    if (keys_.sent() || woken_ || now >= deadline_ns || clock_.HostAt(script_.next_due()) <= now) {
       return;
     }
     WaitForEvent(machine, NextWakeNs(machine, deadline_ns));
@@ -128,7 +130,7 @@ void WindowHost::Sleep(Machine& machine, int64_t deadline_ns) {
 void WindowHost::StayPaused(Machine& machine) {
   if (audio_ != nullptr) audio_->Suspend();
   // The keys held come up before time stands still.
-  Send(machine, keyboard_.ReleaseAll());
+  keys_.Send(HostNowNs(), keyboard_.ReleaseAll());
   ShowTitle();
   while (paused_) {
     driver_.ThrowIfEndRequested();
@@ -144,8 +146,8 @@ void WindowHost::StayPaused(Machine& machine) {
 }
 
 void WindowHost::Tend(Machine& machine) {
-  RepeatKeys(machine);
-  TypeDueKeys(machine);
+  RepeatKeys();
+  TypeKeysReached(driver_, script_);
   PresentIfDue(machine);
   UpdateAudio(machine);
 }
@@ -179,7 +181,7 @@ void WindowHost::HandleEvent(Machine& machine, const SDL_Event& event) {
           // The keys held go up: the window hears no more of them. (Those
           // pressed during a pause the program never heard go down.)
           KeyOutcome released = keyboard_.ReleaseAll();
-          if (!paused_) Send(machine, released);
+          if (!paused_) keys_.Send(HostNowNs(), released);
           break;
         }
         case SDL_WINDOWEVENT_SHOWN:
@@ -217,7 +219,7 @@ void WindowHost::HandleKey(Machine& machine, SDL_Scancode scancode, bool down) {
   int64_t now = HostNowNs();
   KeyOutcome outcome = down ? keyboard_.Press(*key, now) : keyboard_.Release(*key, now);
   // While paused the program hears nothing.
-  if (!paused_) Send(machine, outcome);
+  if (!paused_) keys_.Send(now, outcome);
   if (outcome.action) Act(machine, *outcome.action);
 }
 
@@ -237,7 +239,7 @@ void WindowHost::Act(Machine& machine, HostAction action) {
       // host's (after a sleep through ticks it may stand well behind).
       deferred_.push_back(action);
       // While paused machine time stands still: at once.
-      deferred_at_ = paused_ ? machine.now() : MachineNow(machine);
+      deferred_at_ = paused_ ? machine.now() : keys_.MachineAt(HostNowNs());
       woken_ = true;
       break;
     case HostAction::kScaling:
@@ -265,60 +267,8 @@ void WindowHost::RunDeferred(const Machine& machine) {
   ShowTitle();
 }
 
-void WindowHost::Send(Machine& machine, const KeyOutcome& outcome) {
-  for (const KeyOutcome::Bytes& send : outcome.sends) {
-    Send(machine, *send.key, send.motion, send.bytes);
-  }
-}
-
-void WindowHost::Send(Machine& machine, const PcKey& key, KeyMotion motion,
-                      const std::vector<uint8_t>& bytes) {
-  if (bytes.empty()) return;
-  script_.AddTimed({std::string(key.name), &key, motion, bytes, MachineNow(machine)});
-  keys_sent_ = true;
-}
-
-MachineTime WindowHost::MachineNow(const Machine& machine) {
-  // While the machine catches up with a sleep's ticks, the clock as it is.
-  if (machine.now() < catching_up_to_) return clock_.CatchUp(HostNowNs(), machine.now());
-  return clock_.Advance(HostNowNs(), machine.now());
-}
-
-void WindowHost::RepeatKeys(Machine& machine) {
-  if (paused_) return;
-  const PcKey* key = keyboard_.repeating();
-  std::vector<uint8_t> bytes = keyboard_.Repeat(HostNowNs());
-  if (key != nullptr) Send(machine, *key, KeyMotion::kRepeat, bytes);
-}
-
-void WindowHost::TypePlainKey(const pc::WaitInfo& wait, bool key_wait_starts) {
-  if (!key_wait_starts) return;
-  if (std::optional<ScriptedKey> key = script_.TakePlain(wait.kind)) {
-    driver_.SendKey(key->name, KeyMotion::kTap, key->bytes, wait.now);
-    keys_sent_ = true;
-  }
-}
-
-// As a headless run types its timed keys at an idle: each at its time, or
-// now if that has passed; a key that arrives before the next interrupt
-// ends the wait there.
-MachineTime WindowHost::TypeKeysUntil(Machine& machine, MachineTime until) {
-  while (script_.next_timed() <= until) {
-    MachineTime at = std::max(script_.next_timed(), machine.now());
-    ScriptedKey key = script_.TakeTimed();
-    KeyScript::Typed typed = script_.Type(key);
-    driver_.SendKey(key.name, typed.motion, typed.bytes, at);
-    until = std::min(until, machine.NextEventTime());
-  }
-  return until;
-}
-
-void WindowHost::TypeDueKeys(Machine& machine) {
-  for (MachineTime due = script_.next_timed(); due <= machine.now(); due = script_.next_timed()) {
-    ScriptedKey key = script_.TakeTimed();
-    KeyScript::Typed typed = script_.Type(key);
-    driver_.SendKey(key.name, typed.motion, typed.bytes, due);
-  }
+void WindowHost::RepeatKeys() {
+  if (!paused_) keys_.Repeat(HostNowNs(), keyboard_);
 }
 
 void WindowHost::PresentIfDue(Machine& machine) {

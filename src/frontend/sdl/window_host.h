@@ -36,13 +36,14 @@
 #include <string>
 #include <vector>
 
-#include "frontend/captures.h"
-#include "frontend/headless/key_script.h"
 #include "frontend/keys/host_keyboard.h"
+#include "frontend/keys/key_script.h"
 #include "frontend/real_time/frame_pacer.h"
+#include "frontend/real_time/key_sender.h"
 #include "frontend/real_time/real_time.h"
 #include "frontend/run/run_driver.h"
 #include "frontend/sdl/audio_output.h"
+#include "frontend/sdl/captures.h"
 #include "frontend/sdl/window.h"
 #include "frontend/sdl/x_connection.h"
 #include "pc/host.h"
@@ -103,19 +104,7 @@ class WindowHost : public RunHost {
   void Redraw();
   // The recordings and the pause, asked for since the last idle.
   void RunDeferred(const pc::Machine& machine);
-  void Send(pc::Machine& machine, const KeyOutcome& outcome);
-  // Key `key` moves at the host's time now: due then, in the script.
-  void Send(pc::Machine& machine, const PcKey& key, KeyMotion motion,
-            const std::vector<uint8_t>& bytes);
-  // The machine time the host's clock shows now.
-  hardware::MachineTime MachineNow(const pc::Machine& machine);
-  void RepeatKeys(pc::Machine& machine);
-  void TypePlainKey(const pc::WaitInfo& wait, bool key_wait_starts);
-  // At an idle: types the keys due by `until` (those due before the next
-  // interrupt stop the wait there), and returns where the wait goes to.
-  hardware::MachineTime TypeKeysUntil(pc::Machine& machine, hardware::MachineTime until);
-  // In work: the keys the work has reached, each at its own time.
-  void TypeDueKeys(pc::Machine& machine);
+  void RepeatKeys();
   void PresentIfDue(pc::Machine& machine);
   void UpdateAudio(pc::Machine& machine);
   // Starts the sound: once the window shows, or at the first sound before.
@@ -135,17 +124,12 @@ class WindowHost : public RunHost {
   RealTimeClock clock_;
   FramePacer pacer_;
   HostKeyboard keyboard_;
-  bool keys_sent_ = false;  // during the current idle
-  bool woken_ = false;      // an action waits for the next idle
+  KeySender keys_;
+  bool woken_ = false;  // an action waits for the next idle
   std::vector<HostAction> deferred_;
   bool paused_ = false;
   bool sound_started_ = false;
   std::string notice_;
-  // While the machine catches up with the ticks of a sleep at a wait for a
-  // key, up to this time, the host's clock is followed as it is, however far
-  // ahead (elsewhere a host that stood still does not make the machine race
-  // through the lost time).
-  hardware::MachineTime catching_up_to_ = 0;
   // The recordings and the pause asked for wait for machine time to reach
   // the host's time as they were asked for.
   hardware::MachineTime deferred_at_ = 0;

@@ -11,14 +11,14 @@
 #include <string>
 #include <string_view>
 
-#include "frontend/captures.h"
-#include "frontend/error_line.h"
-#include "frontend/headless/key_script.h"
+#include "frontend/command_line/recorders.h"
+#include "frontend/keys/key_script.h"
 #include "frontend/real_time/real_time.h"
-#include "frontend/recorders.h"
+#include "frontend/record/error_line.h"
 #include "frontend/run/messages.h"
 #include "frontend/run/run_driver.h"
 #include "frontend/sdl/audio_output.h"
+#include "frontend/sdl/captures.h"
 #include "frontend/sdl/sdl_error.h"
 #include "frontend/sdl/signal_waker.h"
 #include "frontend/sdl/window.h"

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "files/stop_signals.h"
-#include "frontend/options.h"
+#include "frontend/command_line/options.h"
 #include "frontend/run/program.h"
 
 namespace kn::frontend::sdl {

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "frontend/render.h"
+#include "frontend/render/render.h"
 
 namespace kn::frontend::web {
 

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "frontend/run/key_wait.h"
+#include "frontend/run/type_keys.h"
 #include "frontend/web/dom_key_map.h"
 #include "frontend/web/page_bridge.h"
 #include "pc/machine.h"
@@ -28,27 +29,29 @@ double MsBetween(int64_t from_ns, int64_t to_ns) {
 WebHost::WebHost(RunDriver& driver)
     : driver_(driver),
       clock_(PageNowNs(), driver.machine().now()),
+      keys_(driver, clock_, script_),
       pixels_(static_cast<size_t>(kMaxScreenWidth) * kMaxScreenHeight) {}
 
 MachineTime WebHost::Idle(Machine& machine, const pc::WaitInfo& wait, bool key_wait_starts) {
-  keys_sent_ = false;
-  TakeInput(machine);
-  RepeatKeys(machine);
+  keys_.ClearSent();
+  TakeInput();
+  RepeatKeys();
   // The page hears of a wait for a key with the settled screen on show.
   PresentIfDue(machine, key_wait_starts);
   if (key_wait_starts) PageKeyWait();
   HandOverSpeaker(machine);
   if (!IsFirstLook(wait)) Sleep(machine, wait.next_event);
-  return clock_.Advance(PageNowNs(), machine.now());
+  return TypeKeysUntil(driver_, script_, keys_.MachineAt(PageNowNs())).until;
 }
 
 // The input, the screen and the speaker as at a wait; then, once the work is
 // a frame's time ahead of the page's clock and no end is on its way, asleep
 // until the clock has caught up.
 void WebHost::Work(Machine& machine) {
-  keys_sent_ = false;
-  TakeInput(machine);
-  RepeatKeys(machine);
+  keys_.ClearSent();
+  TakeInput();
+  RepeatKeys();
+  TypeKeysReached(driver_, script_);
   PresentIfDue(machine, false);
   HandOverSpeaker(machine);
   int64_t due = clock_.HostAt(machine.now());
@@ -60,8 +63,9 @@ void WebHost::Work(Machine& machine) {
       wait_ms = std::min(wait_ms, MsBetween(now, *frame));
     }
     PageSleep(wait_ms);
-    TakeInput(machine);
-    RepeatKeys(machine);
+    TakeInput();
+    RepeatKeys();
+    TypeKeysReached(driver_, script_);
     PresentIfDue(machine, false);
   }
 }
@@ -70,8 +74,8 @@ void WebHost::Sleep(Machine& machine, MachineTime next_event) {
   for (;;) {
     driver_.ThrowIfEndRequested();
     int64_t now = PageNowNs();
-    // A key sent is an interrupt due now.
-    if (keys_sent_) return;
+    // A key sent, or one whose time has come, is an interrupt due now.
+    if (keys_.sent() || clock_.HostAt(script_.next_due()) <= now) return;
     double wait_ms = kMaxSleepMs;
     if (next_event != hardware::kNever) {
       int64_t deadline = clock_.HostAt(next_event);
@@ -85,26 +89,30 @@ void WebHost::Sleep(Machine& machine, MachineTime next_event) {
       wait_ms = std::min(wait_ms, MsBetween(now, *repeat));
     }
     PageSleep(wait_ms);
-    TakeInput(machine);
-    RepeatKeys(machine);
+    TakeInput();
+    RepeatKeys();
     PresentIfDue(machine, false);
   }
 }
 
-void WebHost::TakeInput(Machine& machine) {
+void WebHost::TakeInput() {
   while (std::optional<PageInput> input = PageNextInput()) {
+    const int64_t now = PageNowNs();
     switch (input->kind) {
       case PageInput::Kind::kKeyDown:
         if (const PcKey* key = PcKeyOf(input->code)) {
-          Send(machine, keyboard_.Press(*key, PageNowNs()), key);
+          keys_.Send(now, *key, KeyMotion::kDown, keyboard_.Press(*key, now));
         }
         break;
       case PageInput::Kind::kKeyUp:
-        if (const PcKey* key = PcKeyOf(input->code))
-          Send(machine, keyboard_.Release(*key), nullptr);
+        if (const PcKey* key = PcKeyOf(input->code)) {
+          keys_.Send(now, *key, KeyMotion::kUp, keyboard_.Release(*key));
+        }
         break;
       case PageInput::Kind::kReleaseAll:
-        Send(machine, keyboard_.ReleaseAll(), nullptr);
+        for (const PcKey* key : keyboard_.keys_down()) {
+          keys_.Send(now, *key, KeyMotion::kUp, keyboard_.Release(*key));
+        }
         break;
       case PageInput::Kind::kStop:
         driver_.RequestEnd(kEndedFromPageCode);
@@ -113,22 +121,8 @@ void WebHost::TakeInput(Machine& machine) {
   }
 }
 
-void WebHost::Send(Machine& machine, const std::vector<uint8_t>& bytes, const PcKey* pressed) {
-  if (bytes.empty()) return;
-  MachineTime at = clock_.Advance(PageNowNs(), machine.now());
-  if (pressed != nullptr) {
-    driver_.PressKey(pressed->name, bytes, at);
-  } else {
-    driver_.SendBytes(bytes, at);
-  }
-  keys_sent_ = true;
-}
-
-void WebHost::RepeatKeys(Machine& machine) {
-  std::vector<uint8_t> bytes = keyboard_.Repeat(PageNowNs());
-  if (bytes.empty()) return;
-  driver_.SendBytes(bytes, clock_.Advance(PageNowNs(), machine.now()));
-  keys_sent_ = true;
+void WebHost::RepeatKeys() {
+  keys_.Repeat(PageNowNs(), keyboard_);
 }
 
 bool WebHost::ScreenChanged(const Machine& machine) const {

@@ -2,8 +2,10 @@
 // asleep in the browser's event loop until the next interrupt falls due or
 // the page has input (Asyncify puts the run's stack aside meanwhile, so the
 // page's thread idles instead of spinning), and the program's work held
-// back to the clock the same way, once it is a frame's time ahead. Keys go to the machine as a PC
-// keyboard sends them, with its typematic repeat; the screen goes to the
+// back to the clock the same way, once it is a frame's time ahead. Keys go
+// to the machine as a PC keyboard sends them, with its typematic repeat, as
+// the window's do (KeySender): due at the machine time of the page's clock,
+// typed as a headless run types them; the screen goes to the
 // page's canvas when it has changed, at most once a display refresh, and
 // at once when a wait for a key starts; the speaker's changes go to the
 // page's Web Audio tone.
@@ -14,10 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "frontend/keys/key_script.h"
 #include "frontend/keys/pc_keyboard.h"
 #include "frontend/real_time/frame_pacer.h"
+#include "frontend/real_time/key_sender.h"
 #include "frontend/real_time/real_time.h"
-#include "frontend/render.h"
+#include "frontend/render/render.h"
 #include "frontend/run/run_driver.h"
 
 namespace kn::frontend::web {
@@ -40,9 +44,8 @@ class WebHost : public RunHost {
 
  private:
   void Sleep(pc::Machine& machine, hardware::MachineTime next_event);
-  void TakeInput(pc::Machine& machine);
-  void Send(pc::Machine& machine, const std::vector<uint8_t>& bytes, const PcKey* pressed);
-  void RepeatKeys(pc::Machine& machine);
+  void TakeInput();
+  void RepeatKeys();
   void PresentIfDue(pc::Machine& machine, bool now);
   // The picture has changed since the frame on show (the VGA's change record).
   bool ScreenChanged(const pc::Machine& machine) const;
@@ -53,9 +56,10 @@ class WebHost : public RunHost {
   FramePacer pacer_;
   uint64_t shown_change_ = 0;  // the VGA's latest change in the frame on show
   PcKeyboard keyboard_;
+  KeyScript script_{std::vector<ScriptedKey>{}};  // the person's keys, as they come
+  KeySender keys_;
   std::vector<Rgba> pixels_;
   size_t speaker_handed_over_ = 0;
-  bool keys_sent_ = false;  // during the current idle
 };
 
 }  // namespace kn::frontend::web

@@ -9,12 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/picture_format.h"
 #include "frontend/real_time/real_time.h"
 #include "frontend/run/run_driver.h"
 #include "frontend/web/dom_key_map.h"
 #include "frontend/web/page_bridge.h"
 #include "frontend/web/web_host.h"
-#include "pictures/picture_format.h"
 #include "presentation/run.h"
 
 namespace {
@@ -77,7 +77,7 @@ EMSCRIPTEN_KEEPALIVE int kn_web_run(double ms_since_midnight) {
 EMSCRIPTEN_KEEPALIVE const char* kn_web_picture_files() {
   static const std::string files = [] {
     std::vector<std::string_view> names;
-    for (const auto& slot : kn::pictures::kPictureSlots) names.push_back(slot.file);
+    for (const auto& slot : kn::formats::kPictureSlots) names.push_back(slot.file);
     return Joined(names);
   }();
   return files.c_str();
