@@ -1,6 +1,7 @@
 #include "frontend/sdl/window_host.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -102,12 +103,14 @@ void WindowHost::WaitForEvent(Machine& machine, int64_t wake_ns) {
   if (DisplayLost()) return;
   SDL_Event event;
   int64_t now = HostNowNs();
-  if (wake_ns > now) {
-    // Until something happens (a key, the window, a stop signal) or the
-    // time comes, in whole milliseconds rounded up, as waking early would
-    // only sleep again; and never so long that a lost display goes unseen.
+  if (wake_ns == kNeverNs) {
+    // Until something happens: a key, the window, a stop signal, the
+    // display's loss.
+    if (SDL_WaitEvent(&event) != 0) HandleEvent(machine, event);
+  } else if (wake_ns > now) {
+    // Whole milliseconds, rounded up: waking early would only sleep again.
     int timeout_ms = static_cast<int>(std::min<int64_t>((wake_ns - now + kNsPerMs - 1) / kNsPerMs,
-                                                        XConnectionWatch::kLongestWaitMs));
+                                                        std::numeric_limits<int>::max()));
     if (SDL_WaitEventTimeout(&event, timeout_ms) != 0) HandleEvent(machine, event);
   }
   PumpEvents(machine);

@@ -1,5 +1,6 @@
 #include "frontend/sdl/x_connection.h"
 
+#include <SDL_events.h>
 #include <SDL_syswm.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -46,12 +47,19 @@ struct XlibHandlers {
   // The exit handler of the watched display, whose returning lets the
   // process live on: the loss is noted, and the display's descriptor,
   // which would now be readable for ever (the server's end of the socket
-  // is closed), gives way to one that never is, so that the event wait SDL
-  // is in sleeps out its time instead of spinning.
+  // is closed), gives way to the pipe's, which is readable once: the event
+  // wait SDL is in (or about to enter) wakes, finds the event pushed here
+  // and returns, without spinning or sleeping on. The host asks no more of
+  // SDL's video after that.
   static void OnLoss(Display* display, void* watch) {
     auto* self = static_cast<XConnectionWatch*>(watch);
     dup2(self->idle_read_, ConnectionNumber(display));
     self->lost_ = true;
+    const char wake = 0;
+    (void)!write(self->idle_write_, &wake, 1);
+    SDL_Event event{};
+    event.type = SDL_USEREVENT;
+    SDL_PushEvent(&event);
   }
 };
 #endif
