@@ -123,18 +123,8 @@ type_key() {
   xdotool windowfocus --sync "$window" key "$@"
 }
 
-# Waits for the run to end; checks its exit code against $1.
-expect_exit() {
-  local want=$1 deadline=$((SECONDS + kExit)) code
-  while kill -0 "$run_pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.2; done
-  if kill -0 "$run_pid" 2>/dev/null; then
-    fail "$run_dir: the run did not end within $kExit s"
-    kill -9 "$run_pid" 2>/dev/null
-  fi
-  wait "$run_pid"
-  code=$?
-  run_pid=
-  [ "$code" -eq "$want" ] || fail "$run_dir: exit code $code, expected $want"
+# Once the run has ended (expect_exit): no window is left.
+after_exit() {
   if xdotool search --name "$kTitle" >/dev/null 2>&1; then
     fail "$run_dir: the window is still open after the run"
   fi
