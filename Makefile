@@ -13,7 +13,7 @@ TEST_PACKAGES  := xvfb xauth xdotool imagemagick dosbox nasm clang-format strace
 FUZZ_PACKAGES  := clang libclang-rt-dev
 DEB_PACKAGES   := dpkg-dev file
 LINT_PACKAGES  := clang clang-tidy libbenchmark-dev
-BENCH_PACKAGES := libbenchmark-dev time xvfb xauth xdotool
+BENCH_PACKAGES := libbenchmark-dev time xvfb xauth xdotool dosbox nasm
 WEB_PACKAGES   := emscripten esbuild
 # The page's test: the three browser engines (Firefox through its own
 # Marionette, WebKitGTK's MiniBrowser on an Xvfb display), ImageMagick for

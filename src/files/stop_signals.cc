@@ -19,7 +19,7 @@ volatile std::sig_atomic_t received_signal = 0;
 volatile std::sig_atomic_t wake_pipe = -1;
 std::array<volatile std::sig_atomic_t, StopSignals::kSignals.size()> times_received{};
 
-void NoteSignal(int signal) {
+void NoteSignal(int signal, siginfo_t* info, void* /*context*/) {
   for (size_t i = 0; i < StopSignals::kSignals.size(); ++i) {
     if (StopSignals::kSignals[i] != signal) continue;
     if (times_received[i] != 0 && signal != SIGPIPE) {
@@ -31,7 +31,12 @@ void NoteSignal(int signal) {
     times_received[i] = 1;
   }
   if (received_signal == 0) received_signal = signal;
-  if (wake_pipe >= 0) {
+  // A SIGPIPE that a write of this process raised came to the thread that
+  // wrote, which is awake; woken, a waiting thread could only write more
+  // into a connection that may be the broken one.
+  const bool own_write = signal == SIGPIPE && info != nullptr && info->si_code == SI_USER &&
+                         info->si_pid == getpid();
+  if (wake_pipe >= 0 && !own_write) {
     int saved = errno;
     const char byte = 1;
     // A full pipe has been woken already.
@@ -54,10 +59,10 @@ StopSignals::StopSignals(std::span<const int> signals) {
 #endif
   for (auto& times : times_received) times = 0;
   struct sigaction action {};
-  action.sa_handler = NoteSignal;
+  action.sa_sigaction = NoteSignal;
   sigemptyset(&action.sa_mask);
   // No SA_RESTART: a wait for a FIFO or a terminal returns, to be looked at.
-  action.sa_flags = 0;
+  action.sa_flags = SA_SIGINFO;
   for (size_t i = 0; i < kSignals.size(); ++i) {
     if (std::find(signals.begin(), signals.end(), kSignals[i]) == signals.end()) continue;
     if (sigaction(kSignals[i], nullptr, &previous_[i]) != 0) continue;
@@ -77,6 +82,14 @@ StopSignals::~StopSignals() {
 
 int StopSignals::received() const {
   return received_signal;
+}
+
+void StopSignals::WithdrawPipe() {
+  if (received_signal != SIGPIPE) return;
+  received_signal = 0;
+  for (size_t i = 0; i < kSignals.size(); ++i) {
+    if (kSignals[i] == SIGPIPE) times_received[i] = 0;
+  }
 }
 
 }  // namespace kn::files

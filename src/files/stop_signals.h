@@ -40,7 +40,13 @@ class StopSignals {
 
   // The first signal received since the handlers were installed, 0 for none.
   int received() const;
-  // Readable once a signal has come; -1 when no pipe could be made.
+  // Forgets a SIGPIPE received first: one that a connection raised whose
+  // loss the program reports by itself (the window's X display), which
+  // asked no one to stop.
+  static void WithdrawPipe();
+  // Readable once a signal has come (a SIGPIPE sent by another process
+  // too; one that a write of the program raised, no); -1 when no pipe
+  // could be made.
   int wake_fd() const { return wake_read_; }
   // The exit code of a program ended by `signal`: 128 + its number.
   static int ExitCodeOf(int signal) { return 128 + signal; }

@@ -97,19 +97,6 @@ photograph() {
   [ -n "$taken" ] && mv "$taken" "$1"
 }
 
-expect_exit() {
-  local want=$1 deadline=$((SECONDS + kExit)) code
-  while kill -0 "$run_pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.2; done
-  if kill -0 "$run_pid" 2>/dev/null; then
-    fail "the run did not end within $kExit s"
-    kill -9 "$run_pid" 2>/dev/null
-  fi
-  wait "$run_pid"
-  code=$?
-  run_pid=
-  [ "$code" -eq "$want" ] || fail "exit code $code, expected $want"
-}
-
 # The whole run: the title's first frame, the screenshot key and full
 # screen (which under the kiosk shell the window is already) leave it
 # waiting; Space passes its gate, Space at the page drops the grape, and the

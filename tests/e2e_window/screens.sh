@@ -1,7 +1,8 @@
 # What the window tests share: failures counted, a photograph of the
-# window compared with a headless shot, the wait for a screen. Sourced; the
-# test defines photograph PICTURE (the window's pixels as a PNG), kScreen,
-# kMaxDiff, run_pid and run_dir.
+# window compared with a headless shot, the wait for a screen, the wait for
+# the run's end. Sourced; the test defines photograph PICTURE (the window's
+# pixels as a PNG), kScreen, kMaxDiff, kExit, run_pid and run_dir, and may
+# define after_exit, a check of its own once the run has ended.
 
 failures=0
 
@@ -46,3 +47,17 @@ wait_for_screen() {
   return 1
 }
 
+# Waits for the run to end; checks its exit code against $1.
+expect_exit() {
+  local want=$1 deadline=$((SECONDS + kExit)) code
+  while kill -0 "$run_pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.2; done
+  if kill -0 "$run_pid" 2>/dev/null; then
+    fail "$run_dir: the run did not end within $kExit s"
+    kill -9 "$run_pid" 2>/dev/null
+  fi
+  wait "$run_pid"
+  code=$?
+  run_pid=
+  [ "$code" -eq "$want" ] || fail "$run_dir: exit code $code, expected $want"
+  if declare -F after_exit >/dev/null; then after_exit; fi
+}

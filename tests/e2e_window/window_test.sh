@@ -96,7 +96,8 @@ if [ "${#shots[@]}" -lt 1 ]; then
 fi
 
 # Starts a window run in $work/$1 with the remaining arguments, on the
-# pictures of $run_pictures (by default the build's); sets run_pid and window.
+# pictures of $run_pictures (by default the build's); sets run_pid and
+# window, once the window shows (with its first frame).
 start_run() {
   local dir="$work/$1"
   shift
@@ -104,7 +105,8 @@ start_run() {
   (cd "$dir" && exec "$program" --dir "${run_pictures:-$pictures}" "$@" </dev/null >stdout.txt \
     2>stderr.txt) &
   run_pid=$!
-  window=$(timeout "$kAppear" xdotool search --sync --name "$kTitle" 2>/dev/null | head -1)
+  window=$(timeout "$kAppear" xdotool search --sync --onlyvisible --name "$kTitle" 2>/dev/null |
+    head -1)
   if [ -z "$window" ]; then
     fail "$dir: no window titled KARTOLIN NOTES within $kAppear s"
     return 1
@@ -121,18 +123,8 @@ type_key() {
   xdotool windowfocus --sync "$window" key "$@"
 }
 
-# Waits for the run to end; checks its exit code against $1.
-expect_exit() {
-  local want=$1 deadline=$((SECONDS + kExit)) code
-  while kill -0 "$run_pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.2; done
-  if kill -0 "$run_pid" 2>/dev/null; then
-    fail "$run_dir: the run did not end within $kExit s"
-    kill -9 "$run_pid" 2>/dev/null
-  fi
-  wait "$run_pid"
-  code=$?
-  run_pid=
-  [ "$code" -eq "$want" ] || fail "$run_dir: exit code $code, expected $want"
+# Once the run has ended (expect_exit): no window is left.
+after_exit() {
   if xdotool search --name "$kTitle" >/dev/null 2>&1; then
     fail "$run_dir: the window is still open after the run"
   fi
@@ -535,6 +527,26 @@ done
 grep -qx 'kartolin-notes: warning: --linger is for headless runs; the window ignores it' \
   "$work/settings-overridden/stderr.txt" || fail "--linger in the window: no warning"
 rm "$XDG_CONFIG_HOME/kartolin-notes/kartolin-notes.conf"
+
+# 10. No session bus: nothing is started to make one. D-Bus would start a bus
+#     for the display with dbus-launch, from the PATH; a stand-in first on
+#     it notes whether anything ran it.
+no_bus=$work/no-bus
+mkdir -p "$no_bus/bin" "$no_bus/runtime"
+printf '#!/bin/sh\ntouch "%s/launched"\nexit 1\n' "$no_bus" >"$no_bus/bin/dbus-launch"
+chmod +x "$no_bus/bin/dbus-launch"
+if (
+  export PATH="$no_bus/bin:$PATH" XDG_RUNTIME_DIR="$no_bus/runtime"
+  unset DBUS_SESSION_BUS_ADDRESS
+  start_run no-bus --mute || exit 1
+  wait_for_screen "${shots[0]}" screen-1 && type_key Escape
+  expect_exit 0
+  exit "$failures"
+); then
+  [ ! -e "$no_bus/launched" ] || fail "no session bus: dbus-launch was run to start one"
+else
+  fail "no session bus: the run failed (see $work/no-bus)"
+fi
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s); pictures and output in $work"

@@ -5,9 +5,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -17,6 +20,7 @@
 #include "files/input_file.h"
 #include "files/output_file.h"
 #include "files/printable.h"
+#include "files/stop_signals.h"
 #include "support/scratch_dir.h"
 
 namespace kn::files {
@@ -151,6 +155,46 @@ TEST(PrintableTest, EscapesWhatATerminalWouldObeyAndWhatIsNoUtf8) {
     SCOPED_TRACE(std::string(c.shown));
     EXPECT_EQ(Printable(c.text), c.shown);
     EXPECT_EQ(Printable(Printable(c.text)), c.shown);
+  }
+}
+
+// A SIGPIPE that the program's own write raised is noted but wakes no one
+// (the writer is awake), and can be withdrawn when the broken connection
+// was one whose loss the program reports itself; one sent by another
+// process wakes a sleeper, and a stop asked for otherwise stays.
+TEST(StopSignalsTest, AnOwnWritesPipeSignalWakesNoOneAndCanBeWithdrawn) {
+  const auto woken = [](const StopSignals& signals) {
+    pollfd fd{signals.wake_fd(), POLLIN, 0};
+    return poll(&fd, 1, 0) == 1;
+  };
+  const auto write_into_a_closed_pipe = [] {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    close(fds[0]);
+    EXPECT_EQ(write(fds[1], "x", 1), -1);
+    close(fds[1]);
+  };
+  {
+    const StopSignals signals;
+    write_into_a_closed_pipe();
+    EXPECT_EQ(signals.received(), SIGPIPE);
+    EXPECT_FALSE(woken(signals));
+    StopSignals::WithdrawPipe();
+    EXPECT_EQ(signals.received(), 0);
+
+    const pid_t child = fork();
+    if (child == 0) _exit(kill(getppid(), SIGPIPE) == 0 ? 0 : 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(signals.received(), SIGPIPE);
+    EXPECT_TRUE(woken(signals));
+  }
+  {
+    const StopSignals signals;
+    std::raise(SIGTERM);
+    write_into_a_closed_pipe();
+    StopSignals::WithdrawPipe();
+    EXPECT_EQ(signals.received(), SIGTERM);
   }
 }
 

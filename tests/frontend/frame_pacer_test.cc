@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace kn::frontend {
@@ -58,6 +59,65 @@ TEST(FramePacerTest, PresentsAChangeWithinOneRefreshAndAtMostOnceARefresh) {
       if (presents) pacer.Presented(step.now);
     }
   }
+}
+
+// The first frame waits for a picture, as the window's host asks: a frame
+// due while the screen is blank is held back, unless the pacer says a blank
+// screen is shown by now.
+struct OpeningStep {
+  int64_t now;
+  bool changed;
+  bool blank;
+  bool shown;
+};
+
+struct OpeningCase {
+  const char* what;
+  std::vector<OpeningStep> steps;
+};
+
+const OpeningCase kOpeningCases[] = {
+    {"a screen with a picture at once is the first frame",
+     {{0, true, false, true}, {1, false, false, false}}},
+    {"a blank screen waits; the first picture is shown as soon as it comes",
+     {{0, true, true, false},
+      {1'000, false, true, false},
+      {2'000'000, true, true, false},
+      {2'000'100, true, false, true},
+      {2'000'200, true, false, false}}},
+    {"a screen blank for the whole wait is shown blank at its end",
+     {{5, true, true, false},
+      {kPictureWaitNs, false, true, false},
+      {kPictureWaitNs + 5, false, true, true},
+      {kPictureWaitNs + 6, false, true, false}}},
+    {"once a frame is on show, a blank screen is shown as any other",
+     {{0, true, false, true}, {kRefresh, true, true, true}}},
+};
+
+TEST(FramePacerTest, HoldsABlankFirstFrameUntilAPictureOrTheEndOfItsWait) {
+  for (const OpeningCase& c : kOpeningCases) {
+    SCOPED_TRACE(c.what);
+    FramePacer pacer(kRefresh);
+    for (const OpeningStep& step : c.steps) {
+      bool shown = false;
+      if (pacer.ShouldPresent(step.changed, step.now)) {
+        shown = !step.blank || pacer.ShowsBlank(step.now);
+        if (shown) {
+          pacer.Presented(step.now);
+        } else {
+          pacer.Held(step.now);
+        }
+      }
+      EXPECT_EQ(shown, step.shown) << "at " << step.now;
+    }
+  }
+}
+
+TEST(FramePacerTest, WakesAHeldFirstFrameAtTheEndOfItsWait) {
+  FramePacer pacer(kRefresh);
+  pacer.Held(1'000);
+  EXPECT_EQ(pacer.NextPresentNs(false), 1'000 + kPictureWaitNs);
+  EXPECT_EQ(pacer.NextPresentNs(true), std::numeric_limits<int64_t>::min());
 }
 
 TEST(FramePacerTest, SaysWhenTheNextFrameMayBeShown) {

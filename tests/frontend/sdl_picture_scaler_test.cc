@@ -3,6 +3,7 @@
 // scaled again only where they reach, to the same pixels as a full scale.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -139,6 +140,43 @@ TEST(PictureScalerTest, ChangedRowsGiveWhatAFullScaleGives) {
       EXPECT_GT(written, 0);
     }
   }
+}
+
+// A window's first frame: onto a picture that is black already, only the
+// rows of the screen that are not black are scaled, and the picture comes
+// out as a full scale of the screen, blended edges against black included.
+TEST(PictureScalerTest, PaintedRowsOntoBlackGiveWhatAFullScaleGives) {
+  constexpr uint32_t kBlack = 0xFF000000;
+  std::mt19937 random(13);
+  for (const SizeCase& c : kSizes) {
+    SCOPED_TRACE(c.what);
+    PictureScaler scaler(c.frame, c.picture);
+    // Black but for a few bands, as a title screen is, one at the top.
+    Image frame(c.frame);
+    std::fill(frame.pixels.begin(), frame.pixels.end(), kBlack);
+    Image colours = RandomFrame(c.frame, random);
+    ScanLines lit;
+    for (int top : {0, c.frame.height / 3, c.frame.height / 2 + 5}) {
+      for (int y = top; y < top + 16; ++y) {
+        for (int x = 0; x < c.frame.width; ++x) frame.at(x, y) = colours.at(x, y) | 0x00000100;
+        lit.set(static_cast<size_t>(y));
+      }
+    }
+    ScanLines painted = PaintedRows(frame.pixels.data(), c.frame, kBlack, AllRows(c.frame.height));
+    EXPECT_EQ(painted, lit);
+    Image out(c.picture);
+    std::fill(out.pixels.begin(), out.pixels.end(), kBlack);
+    scaler.Scale(frame.pixels.data(), c.frame.width, painted, out.pixels.data(), out.size.width);
+    EXPECT_EQ(out.pixels, ScaleAll(scaler, frame).pixels);
+  }
+  // Only the rows asked about are looked at.
+  Image frame({4, 3});
+  std::fill(frame.pixels.begin(), frame.pixels.end(), 0xFFFFFFFF);
+  ScanLines asked;
+  asked.set(1);
+  ScanLines expected;
+  expected.set(1);
+  EXPECT_EQ(PaintedRows(frame.pixels.data(), frame.size, kBlack, asked), expected);
 }
 
 }  // namespace

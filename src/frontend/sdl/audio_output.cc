@@ -42,24 +42,27 @@ class QuietStandardError {
 
 }  // namespace
 
-std::unique_ptr<AudioOutput> AudioOutput::Open(std::string& why_not) {
+bool AudioOutput::Start(std::string& why_not) {
   QuietStandardError quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     why_not = SDL_GetError();
-    return nullptr;
+    return false;
   }
-  std::unique_ptr<AudioOutput> output(new AudioOutput());
-  if (!output->OpenDevice(why_not)) {
+  if (!OpenDevice(why_not)) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return nullptr;
+    return false;
   }
-  output->player_ = TonePlayer(kAudioRate, output->block_samples_);
-  return output;
+  // The device plays already: the callback takes the player under its lock.
+  SDL_LockAudioDevice(device_);
+  player_ = TonePlayer(kAudioRate, block_samples_);
+  SDL_UnlockAudioDevice(device_);
+  started_ = true;
+  return true;
 }
 
 AudioOutput::~AudioOutput() {
   CloseDevice();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool AudioOutput::OpenDevice(std::string& why_not) {
@@ -99,6 +102,7 @@ void AudioOutput::Fill(void* self, Uint8* stream, int length) {
 
 void AudioOutput::Update(const hardware::Speaker& speaker, hardware::MachineTime now,
                          int64_t host_ns) {
+  if (!started_) return;
   const auto& timeline = speaker.timeline();
   if (device_ == 0) {
     bool sounds = speaker.state().sounding();

@@ -37,6 +37,18 @@ int IgnoreXError(Display* /*display*/, XErrorEvent* /*event*/) {
   if (data != nullptr) XFree(data);
   return named;
 }
+
+// The X display and window of an SDL window on X11; false on any other.
+bool X11Of(SDL_Window* window, Display*& display, ::Window& x_window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+    return false;
+  }
+  display = info.info.x11.display;
+  x_window = info.info.x11.window;
+  return true;
+}
 #endif
 
 // Where Linux keeps its graphics devices: the DRM nodes, and NVIDIA's own.
@@ -47,12 +59,9 @@ inline constexpr std::string_view kNvidiaDevice = "/dev/nvidiactl";
 
 bool HasWindowManager(SDL_Window* window) {
 #if defined(KN_HAVE_X11)
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
-    return true;
-  }
-  Display* display = info.info.x11.display;
+  Display* display = nullptr;
+  ::Window x_window = None;
+  if (!X11Of(window, display, x_window)) return true;
   // A window manager that follows the EWMH names a window of its own on the
   // root window, and that window names itself.
   Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
@@ -67,6 +76,19 @@ bool HasWindowManager(SDL_Window* window) {
 #else
   (void)window;
   return true;
+#endif
+}
+
+bool PaintBackgroundBlack(SDL_Window* window) {
+#if defined(KN_HAVE_X11)
+  Display* display = nullptr;
+  ::Window x_window = None;
+  if (!X11Of(window, display, x_window)) return false;
+  XSetWindowBackground(display, x_window, BlackPixel(display, DefaultScreen(display)));
+  return true;
+#else
+  (void)window;
+  return false;
 #endif
 }
 

@@ -20,6 +20,19 @@ inline uint32_t Blend(uint32_t a, uint32_t b, uint32_t weight) {
 
 }  // namespace
 
+hardware::ScanLines PaintedRows(const uint32_t* frame, ScreenSize size, uint32_t black,
+                                const hardware::ScanLines& rows) {
+  hardware::ScanLines painted;
+  for (int y = 0; y < size.height; ++y) {
+    if (!rows.test(static_cast<size_t>(y))) continue;
+    const uint32_t* row = frame + static_cast<ptrdiff_t>(y) * size.width;
+    if (std::any_of(row, row + size.width, [black](uint32_t p) { return p != black; })) {
+      painted.set(static_cast<size_t>(y));
+    }
+  }
+  return painted;
+}
+
 std::vector<PictureScaler::Tap> PictureScaler::TapsFor(int in, int out, int repeat) {
   const int repeated = in * repeat;
   const bool exact = repeated == out;

@@ -27,6 +27,11 @@ struct RowSpan {
   friend bool operator==(const RowSpan&, const RowSpan&) = default;
 };
 
+// The rows of `rows` in `frame` (`size.width` pixels a row) that show
+// anything but `black`: all that a picture of black needs scaled into it.
+hardware::ScanLines PaintedRows(const uint32_t* frame, ScreenSize size, uint32_t black,
+                                const hardware::ScanLines& rows);
+
 class PictureScaler {
  public:
   PictureScaler(ScreenSize frame, ScreenSize picture);

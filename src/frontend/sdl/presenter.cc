@@ -56,12 +56,13 @@ std::optional<PixelLayout> LayoutOf(uint32_t sdl_format) {
   return PixelLayout{*red, *green, *blue, a};
 }
 
-std::unique_ptr<SurfacePresenter> SurfacePresenter::Make(SDL_Window* window) {
+std::unique_ptr<SurfacePresenter> SurfacePresenter::Make(SDL_Window* window,
+                                                         bool black_underneath) {
   SDL_Surface* surface = SDL_GetWindowSurface(window);
   if (surface == nullptr) return nullptr;
   std::optional<PixelLayout> layout = LayoutOf(surface->format->format);
   if (!layout) return nullptr;
-  return std::unique_ptr<SurfacePresenter>(new SurfacePresenter(window, *layout));
+  return std::unique_ptr<SurfacePresenter>(new SurfacePresenter(window, *layout, black_underneath));
 }
 
 void SurfacePresenter::Present(const uint32_t* frame, ScreenSize size, const ScanLines& changed,
@@ -86,28 +87,36 @@ void SurfacePresenter::Present(const uint32_t* frame, ScreenSize size, const Sca
   const int pitch = surface->pitch / static_cast<int>(sizeof(uint32_t));
   uint32_t* picture =
       static_cast<uint32_t*>(surface->pixels) + static_cast<ptrdiff_t>(rect.y) * pitch + rect.x;
-  const bool whole = whole_;
-  std::vector<RowSpan> spans =
-      scaler_->Scale(frame, size.width, whole ? AllRows(size.height) : changed, picture, pitch);
+  // Onto the window's black the first frame draws and sends only what is
+  // not black, as a later frame draws and sends only what changed. The rows
+  // it leaves out of the surface are sent only once a whole frame has drawn
+  // them.
+  const bool onto_black = whole_ && onto_black_;
+  const bool whole = whole_ && !onto_black;
+  ScanLines rows = changed;
+  if (onto_black) rows = PaintedRows(frame, size, layout_.opaque, AllRows(size.height));
+  if (whole) rows = AllRows(size.height);
+  std::vector<RowSpan> spans = scaler_->Scale(frame, size.width, rows, picture, pitch);
   if (whole) {
     // Only the border is cleared: the picture covers the rest.
     std::vector<SDL_Rect> borders = BorderRects(output, rect);
     SDL_FillRects(surface, borders.data(), static_cast<int>(borders.size()), 0);
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  whole_ = false;
+  onto_black_ = false;
 
   if (whole) {
     SDL_UpdateWindowSurface(window_);
-    whole_ = false;
     return;
   }
   if (spans.empty()) return;
-  std::vector<SDL_Rect> rows;
-  rows.reserve(spans.size());
+  std::vector<SDL_Rect> areas;
+  areas.reserve(spans.size());
   for (const RowSpan& span : spans) {
-    rows.push_back({rect.x, rect.y + span.first, rect.width, span.last - span.first + 1});
+    areas.push_back({rect.x, rect.y + span.first, rect.width, span.last - span.first + 1});
   }
-  SDL_UpdateWindowSurfaceRects(window_, rows.data(), static_cast<int>(rows.size()));
+  SDL_UpdateWindowSurfaceRects(window_, areas.data(), static_cast<int>(areas.size()));
 }
 
 TexturePresenter::TexturePresenter(SDL_Renderer* renderer, uint32_t window_format)

@@ -4,7 +4,9 @@
 // and sends on what it drew:
 //   - SurfacePresenter: straight into the window's own pixels (SDL's window
 //     surface), scaled by the processor, only the rows that changed, and
-//     only those rows sent to the display. For a window without a GPU.
+//     only those rows sent to the display. For a window without a GPU. Where
+//     the display shows a new window black, its first frame is scaled and
+//     sent only where the screen is not black: the rows that change it.
 //   - TexturePresenter: through an SDL renderer, the GPU scaling a texture
 //     whose changed rows alone are uploaded.
 #pragma once
@@ -47,7 +49,9 @@ std::optional<PixelLayout> LayoutOf(uint32_t sdl_format);
 class SurfacePresenter : public Presenter {
  public:
   // Needs a window whose surface SDL gives in a 32-bit layout: see Make.
-  static std::unique_ptr<SurfacePresenter> Make(SDL_Window* window);
+  // `black_underneath`: the display fills the window with black where
+  // nothing has been drawn.
+  static std::unique_ptr<SurfacePresenter> Make(SDL_Window* window, bool black_underneath);
 
   PixelLayout layout() const override { return layout_; }
   void Present(const uint32_t* frame, ScreenSize size, const hardware::ScanLines& changed,
@@ -55,10 +59,12 @@ class SurfacePresenter : public Presenter {
   void Invalidate() override { whole_ = true; }
 
  private:
-  SurfacePresenter(SDL_Window* window, PixelLayout layout) : window_(window), layout_(layout) {}
+  SurfacePresenter(SDL_Window* window, PixelLayout layout, bool black_underneath)
+      : window_(window), layout_(layout), onto_black_(black_underneath) {}
 
   SDL_Window* window_;
   PixelLayout layout_;
+  bool onto_black_;                 // nothing drawn yet, and the window shows black
   SDL_Surface* surface_ = nullptr;  // the one drawn into last
   ScreenSize output_{0, 0};
   PictureRect rect_{0, 0, 0, 0};

@@ -56,7 +56,10 @@ SDL_Rect DisplayBounds(int display) {
 }  // namespace
 
 Window::Window(const WindowSettings& settings)
-    : scaling_(settings.scaling), frame_(static_cast<size_t>(kMaxScreenWidth) * kMaxScreenHeight) {
+    : scaling_(settings.scaling),
+      // Not cleared: every line is drawn before it is shown, and clearing
+      // would only touch pages the first frame then touches again.
+      frame_(std::make_unique_for_overwrite<uint32_t[]>(kFramePixels)) {
   SDL_Rect usable = UsableBounds(0);
   int scale = InitialScale({usable.w, usable.h}, settings.scale);
   if (settings.scale > scale) {
@@ -66,7 +69,7 @@ Window::Window(const WindowSettings& settings)
   }
   windowed_width_ = kPictureSize.width * scale;
   windowed_height_ = kPictureSize.height * scale;
-  // Hidden until it has its presenter and, when asked, full screen.
+  // Hidden until its first frame.
   uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              windowed_width_, windowed_height_, flags);
@@ -74,6 +77,7 @@ Window::Window(const WindowSettings& settings)
   title_ = kWindowTitle;
   SDL_SetWindowMinimumSize(window_, kPictureSize.width / 4, kPictureSize.height / 4);
   window_manager_ = HasWindowManager(window_);
+  black_underneath_ = PaintBackgroundBlack(window_);
   try {
     ChoosePresenter();
   } catch (const SdlError&) {
@@ -81,7 +85,6 @@ Window::Window(const WindowSettings& settings)
     throw;
   }
   if (settings.fullscreen) SetFullscreen(true);
-  SDL_ShowWindow(window_);
 }
 
 Window::~Window() {
@@ -107,7 +110,8 @@ void Window::ChoosePresenter() {
   // The window's own pixels, not SDL's OpenGL stand-in for them.
   bool hinted = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION) == nullptr;
   if (hinted) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (std::unique_ptr<SurfacePresenter> surface = SurfacePresenter::Make(window_)) {
+  if (std::unique_ptr<SurfacePresenter> surface =
+          SurfacePresenter::Make(window_, black_underneath_)) {
     presenter_ = std::move(surface);
     return;
   }
@@ -182,11 +186,41 @@ bool Window::ScreenChanged(const pc::Machine& machine) const {
   return changes_.Pending(machine);
 }
 
-void Window::Present(const pc::Machine& machine) {
+bool Window::Present(const pc::Machine& machine, bool even_blank) {
   ScreenSize size = ScreenSizeOf(machine.vga());
   hardware::ScanLines lines = changes_.Take(machine);
-  RenderPixels(machine, frame_, presenter_->layout(), lines);
-  presenter_->Present(frame_.data(), size, lines, scaling_);
+  RenderPixels(machine, {frame_.get(), kFramePixels}, presenter_->layout(), lines);
+  if (!shown_) {
+    // The lines drawn before were blank, or the window would be shown.
+    if (!even_blank && PaintedRows(frame_.get(), size, presenter_->layout().opaque, lines).none()) {
+      return false;
+    }
+    Show();
+  }
+  presenter_->Present(frame_.get(), size, lines, scaling_);
+  return true;
+}
+
+namespace {
+
+int DropShowing(void* window_id, SDL_Event* event) {
+  bool showing = event->type == SDL_WINDOWEVENT &&
+                 event->window.windowID == *static_cast<uint32_t*>(window_id) &&
+                 (event->window.event == SDL_WINDOWEVENT_SHOWN ||
+                  event->window.event == SDL_WINDOWEVENT_EXPOSED);
+  return showing ? 0 : 1;
+}
+
+}  // namespace
+
+void Window::Show() {
+  SDL_ShowWindow(window_);
+  shown_ = true;
+  // The frame drawn next covers what showing the window exposed: the
+  // window need not be drawn again for it.
+  SDL_PumpEvents();
+  uint32_t id = SDL_GetWindowID(window_);
+  SDL_FilterEvents(&DropShowing, &id);
 }
 
 }  // namespace kn::frontend::sdl

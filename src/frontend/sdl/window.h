@@ -1,12 +1,12 @@
 // The window: the screen as the renderer draws it, shown as a 4:3 picture,
 // crisp, in a resizable window that can go full screen. Only the scan lines
-// that changed since the last frame are converted and sent on.
+// that changed since the last frame are converted and sent on. The window
+// stays hidden until its first frame, which it shows the moment it appears.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "frontend/render/render.h"
 #include "frontend/render/screen_changes.h"
@@ -38,10 +38,14 @@ class Window {
 
   // Whether the screen has changed since the frame on show.
   bool ScreenChanged(const pc::Machine& machine) const;
-  // Draws what changed of the machine's screen and shows it.
-  void Present(const pc::Machine& machine);
+  // Draws what changed of the machine's screen and shows it; the first
+  // frame shows the window too. Unless `even_blank`, a first frame with
+  // nothing on the screen is held back: returns whether a frame was shown.
+  bool Present(const pc::Machine& machine, bool even_blank);
   // The next Present draws the whole window (shown again, resized).
   void Invalidate();
+  // Whether the window shows: from the first frame on.
+  bool shown() const { return shown_; }
   void ToggleFullscreen();
   void ToggleScaling();
   Scaling scaling() const { return scaling_; }
@@ -53,12 +57,15 @@ class Window {
 
  private:
   void ChoosePresenter();
+  void Show();
   void UseRenderer(SDL_Renderer* renderer);  // takes it
   void SetFullscreen(bool full);
 
   SDL_Window* window_ = nullptr;
   std::unique_ptr<Presenter> presenter_;
   bool window_manager_ = true;
+  bool black_underneath_ = false;  // the display shows black where nothing is drawn
+  bool shown_ = false;
   bool fullscreen_ = false;
   Scaling scaling_;
   int windowed_x_ = 0;  // where to come back to from full screen
@@ -67,7 +74,9 @@ class Window {
   int windowed_height_ = 0;
   std::string title_;
   ScreenChanges changes_;
-  std::vector<uint32_t> frame_;  // the screen at its own size, in the presenter's layout
+  // The screen at its own size, in the presenter's layout.
+  static constexpr size_t kFramePixels = static_cast<size_t>(kMaxScreenWidth) * kMaxScreenHeight;
+  std::unique_ptr<uint32_t[]> frame_;
 };
 
 }  // namespace kn::frontend::sdl

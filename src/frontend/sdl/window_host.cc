@@ -1,6 +1,7 @@
 #include "frontend/sdl/window_host.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -33,7 +34,7 @@ WindowHost::WindowHost(RunDriver& driver, WindowHostParts parts)
       captures_(parts.captures),
       script_(std::move(parts.script)),
       connection_(parts.connection),
-      clock_(HostNowNs(), driver.machine().now()),
+      clock_(parts.start_ns, driver.machine().now()),
       pacer_(parts.window.refresh_ns()),
       keys_(driver, clock_, script_) {
   ShowTitle();
@@ -74,7 +75,8 @@ MachineTime WindowHost::Idle(Machine& machine, const pc::WaitInfo& wait, bool ke
 // actions wait for the next wait, as they wait for the next idle.
 void WindowHost::Work(Machine& machine) {
   keys_.ClearSent();
-  PumpEvents(machine);
+  // Until the window shows, there is nothing to hear from it.
+  if (window_.shown()) PumpEvents(machine);
   Tend(machine);
   const int64_t due = clock_.HostAt(machine.now());
   while (HostNowNs() + kWorkSlackNs < due && !driver_.EndRequested()) {
@@ -101,12 +103,14 @@ void WindowHost::WaitForEvent(Machine& machine, int64_t wake_ns) {
   if (DisplayLost()) return;
   SDL_Event event;
   int64_t now = HostNowNs();
-  if (wake_ns > now) {
-    // Until something happens (a key, the window, a stop signal) or the
-    // time comes, in whole milliseconds rounded up, as waking early would
-    // only sleep again; and never so long that a lost display goes unseen.
+  if (wake_ns == kNeverNs) {
+    // Until something happens: a key, the window, a stop signal, the
+    // display's loss.
+    if (SDL_WaitEvent(&event) != 0) HandleEvent(machine, event);
+  } else if (wake_ns > now) {
+    // Whole milliseconds, rounded up: waking early would only sleep again.
     int timeout_ms = static_cast<int>(std::min<int64_t>((wake_ns - now + kNsPerMs - 1) / kNsPerMs,
-                                                        XConnectionWatch::kLongestWaitMs));
+                                                        std::numeric_limits<int>::max()));
     if (SDL_WaitEventTimeout(&event, timeout_ms) != 0) HandleEvent(machine, event);
   }
   PumpEvents(machine);
@@ -274,14 +278,30 @@ void WindowHost::PresentIfDue(Machine& machine) {
   if (DisplayLost()) return;
   int64_t now = HostNowNs();
   if (!pacer_.ShouldPresent(window_.ScreenChanged(machine), now)) return;
-  window_.Present(machine);
+  if (!window_.Present(machine, pacer_.ShowsBlank(now))) {
+    pacer_.Held(now);
+    return;
+  }
   pacer_.Presented(now);
 }
 
 void WindowHost::UpdateAudio(Machine& machine) {
   if (audio_ == nullptr || paused_) return;
+  if (!sound_started_) {
+    if (!window_.shown() && !machine.speaker().state().sounding()) return;
+    StartSound();
+    if (audio_ == nullptr) return;
+  }
   int64_t now = HostNowNs();
   audio_->Update(machine.speaker(), clock_.MachineAt(now), now);
+}
+
+void WindowHost::StartSound() {
+  sound_started_ = true;
+  std::string why_not;
+  if (audio_->Start(why_not)) return;
+  PrintMessage("no sound device (" + why_not + "); the run goes on silent");
+  audio_ = nullptr;
 }
 
 void WindowHost::ShowNotice(std::string notice) {

@@ -59,17 +59,19 @@ inline int64_t HostNowNs() {
 
 struct WindowHostParts {
   Window& window;
-  AudioOutput* audio;  // null: no sound
+  AudioOutput* audio;  // null: no sound; started with the first frame
   Captures& captures;
   // The --keys list, typed at the program's waits for a key and at its
   // times, beside what the person types.
   KeyScript script;
   const XConnectionWatch& connection;
+  // When the driver's machine time now came, on the host's clock (the run
+  // may have started before the window).
+  int64_t start_ns;
 };
 
 class WindowHost : public RunHost {
  public:
-  // The driver's machine time is now.
   WindowHost(RunDriver& driver, WindowHostParts parts);
 
   hardware::MachineTime Idle(pc::Machine& machine, const pc::WaitInfo& wait,
@@ -105,6 +107,8 @@ class WindowHost : public RunHost {
   void RepeatKeys();
   void PresentIfDue(pc::Machine& machine);
   void UpdateAudio(pc::Machine& machine);
+  // Starts the sound: once the window shows, or at the first sound before.
+  void StartSound();
   void ShowTitle();
   // Whether the display's connection is gone; the first time, asks the
   // driver for the end.
@@ -124,6 +128,7 @@ class WindowHost : public RunHost {
   bool woken_ = false;  // an action waits for the next idle
   std::vector<HostAction> deferred_;
   bool paused_ = false;
+  bool sound_started_ = false;
   std::string notice_;
   // The recordings and the pause asked for wait for machine time to reach
   // the host's time as they were asked for.

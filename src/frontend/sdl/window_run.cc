@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,6 +56,25 @@ DisplayDrivers FindDisplayDrivers() {
   return found;
 }
 
+#if defined(__unix__) && !defined(__APPLE__)
+// SDL connects to the D-Bus session bus as it starts. Where the session has
+// no bus (no address in the environment, no bus socket in the user's
+// runtime folder, the two places D-Bus looks), D-Bus would start one for
+// the X display, through a helper program it searches the PATH for. The
+// window needs nothing of a bus: an address of no transport at all makes
+// the connection fail at once, with nothing started.
+inline constexpr char kNoBusAddress[] = "disabled:";
+
+bool HasSessionBus() {
+  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (address != nullptr && *address != '\0') return true;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime == nullptr || *runtime == '\0') return false;
+  std::error_code error;
+  return std::filesystem::is_socket(std::filesystem::path(runtime) / "bus", error);
+}
+#endif
+
 // SDL's video for the length of the run.
 class SdlVideo {
  public:
@@ -66,6 +86,11 @@ class SdlVideo {
     // The run handles SIGINT and SIGTERM itself.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, kWindowTitle);
+    // A presentation that waits for a key as long as the person likes lets
+    // the screen saver come, as any other program would; keeping it away is
+    // also a call to the session bus. (SDL's hints yield to the variables
+    // of the same names.)
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
 #if defined(__unix__) && !defined(__APPLE__)
     // The window takes keys by their place, never text, so Xlib's table of
     // compose sequences is of no use; reading it is a good part of the time
@@ -75,6 +100,7 @@ class SdlVideo {
     if (driver != nullptr && std::string_view(driver).starts_with("x11")) {
       setenv("XCOMPOSEFILE", "/dev/null", 0);
     }
+    if (!HasSessionBus()) setenv("DBUS_SESSION_BUS_ADDRESS", kNoBusAddress, 1);
 #endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) ThrowSdlError("cannot start SDL's video");
   }
@@ -115,14 +141,6 @@ RunSettings SettingsOf(const Options& options, const files::StopSignals* signals
   return settings;
 }
 
-std::unique_ptr<AudioOutput> OpenAudio(const Options& options) {
-  if (options.mute) return nullptr;
-  std::string why_not;
-  std::unique_ptr<AudioOutput> audio = AudioOutput::Open(why_not);
-  if (!audio) PrintMessage("no sound device (" + why_not + "); the run goes on silent");
-  return audio;
-}
-
 // The explanation of a run-time error in the title bar, where a person
 // without a terminal sees it while the program waits at its closing prompt.
 class ErrorInTitle : public RunListener {
@@ -142,6 +160,10 @@ class ErrorInTitle : public RunListener {
 }  // namespace
 
 int RunInWindow(const Options& options, const Program& program, const files::StopSignals* signals) {
+  // The machine starts with the run, as a PC runs while its monitor warms
+  // up: by the time SDL has opened the window, its screen has something
+  // to show.
+  const int64_t start_ns = HostNowNs();
   DisplayDrivers display = FindDisplayDrivers();
   if (display.missing) throw NoDisplay(*display.missing);
   std::unique_ptr<SdlVideo> video;
@@ -166,13 +188,15 @@ int RunInWindow(const Options& options, const Program& program, const files::Sto
   auto captures = std::make_unique<Captures>(options.capture_directory);
   Captures& capture_keys = *captures;
   recorders->Add(std::move(captures));
-  std::unique_ptr<AudioOutput> audio = OpenAudio(options);
+  // Started by the host once the window shows.
+  std::unique_ptr<AudioOutput> audio = options.mute ? nullptr : std::make_unique<AudioOutput>();
   // On the heap, as it holds the machine's video memory (see RunHeadless).
   auto driver = std::make_unique<RunDriver>(SettingsOf(options, signals), std::move(recorders));
   SignalWaker waker(driver->stop_signal_fd());
   // Without a list, only what the person types.
   KeyScript script(options.keys.value_or(std::vector<ScriptedKey>{}));
-  WindowHost host(*driver, {*window, audio.get(), capture_keys, std::move(script), connection});
+  WindowHost host(*driver,
+                  {*window, audio.get(), capture_keys, std::move(script), connection, start_ns});
   driver->recorders().Add(std::make_unique<ErrorInTitle>(host, options.directory));
   const int code = driver->Run(host, program);
   if (connection.lost()) {

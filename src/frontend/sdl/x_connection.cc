@@ -11,6 +11,7 @@
 #include <X11/Xlib.h>
 #endif
 
+#include "files/stop_signals.h"
 #include "files/temporaries.h"
 #include "frontend/run/messages.h"
 
@@ -46,12 +47,20 @@ struct XlibHandlers {
   // The exit handler of the watched display, whose returning lets the
   // process live on: the loss is noted, and the display's descriptor,
   // which would now be readable for ever (the server's end of the socket
-  // is closed), gives way to one that never is, so that the event wait SDL
-  // is in sleeps out its time instead of spinning.
+  // is closed), gives way to the pipe's, made readable here: the event
+  // wait SDL is in (or about to enter) wakes and returns, without spinning
+  // or sleeping on. The host asks no more of SDL's video after that. No
+  // event is pushed: SDL would send its wake-up through a second
+  // connection to the same lost server, whose failure Xlib ends the
+  // process for. A SIGPIPE that a write into the closed socket raised is
+  // the loss's, not a request to stop.
   static void OnLoss(Display* display, void* watch) {
     auto* self = static_cast<XConnectionWatch*>(watch);
     dup2(self->idle_read_, ConnectionNumber(display));
+    files::StopSignals::WithdrawPipe();
     self->lost_ = true;
+    const char wake = 0;
+    (void)!write(self->idle_write_, &wake, 1);
   }
 };
 #endif

@@ -31,11 +31,6 @@ class XConnectionWatch {
   // What the person is told of the loss.
   std::string LossMessage() const;
 
-  // The longest the window should sleep in SDL's event wait. A wait that
-  // meets the loss would not end by itself (the events it waits for can no
-  // longer come), so it must end on its own time for the host to see it.
-  static constexpr int kLongestWaitMs = 1000;
-
  private:
   // Xlib's handlers (x_connection.cc), which note the loss here.
   friend struct XlibHandlers;
@@ -43,7 +38,8 @@ class XConnectionWatch {
   void* display_ = nullptr;  // Xlib's Display, when on X
   std::string display_name_;
   std::atomic<bool> lost_{false};
-  int idle_read_ = -1;  // a descriptor that never becomes readable
+  // A pipe whose read end stands in for the lost display's descriptor.
+  int idle_read_ = -1;
   int idle_write_ = -1;
 };
 
