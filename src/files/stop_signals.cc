@@ -34,8 +34,8 @@ void NoteSignal(int signal, siginfo_t* info, void* /*context*/) {
   // A SIGPIPE that a write of this process raised came to the thread that
   // wrote, which is awake; woken, a waiting thread could only write more
   // into a connection that may be the broken one.
-  const bool own_write = signal == SIGPIPE && info != nullptr && info->si_code == SI_USER &&
-                         info->si_pid == getpid();
+  const bool own_write =
+      signal == SIGPIPE && info != nullptr && info->si_code == SI_USER && info->si_pid == getpid();
   if (wake_pipe >= 0 && !own_write) {
     int saved = errno;
     const char byte = 1;
