@@ -1,7 +1,8 @@
 // Follows the page's events from before its own scripts run (loaded first
 // by engines.add_script). At each wait for a key and at the end it keeps
 // the frame canvas's pixels, and those of the screen canvas when it shows
-// the page at 1x; it counts the requests to start sound still unanswered,
+// the page at 1x; it counts the requests to start sound still unanswered
+// (and keeps the context asked, as `context`),
 // and keeps the files the page offers to save (for engines whose driver
 // saves no downloads).
 'use strict';
@@ -36,6 +37,7 @@ window.addEventListener('keydown', (e) => { window.__kn.prevented[e.code] = e.de
 if (window.AudioContext) {
   const resume = AudioContext.prototype.resume;
   AudioContext.prototype.resume = function () {
+    window.__kn.context = this;
     const resumes = window.__kn.resumes;
     resumes.asked++;
     resumes.pending++;

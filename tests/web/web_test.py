@@ -231,6 +231,14 @@ def scenarios(failures, browser, site, base, runs, upload):
     def ctrl_z(b):
         b.keys(("down", KEY_CONTROL), "z", ("up", KEY_CONTROL))
 
+    # At the page's wait nothing can sound: the sound rests, and the key
+    # wakes it in time for the grape's tone, which is heard whole.
+    def resting_then_space(b):
+        failures.check(b.wait_for("window.__kn.context !== undefined && "
+                                  "window.__kn.context.state === 'suspended'", SCREEN_SECONDS),
+                       "the whole run: the sound should rest at the page's wait for a key")
+        press(b, KEY_SPACE)
+
     full = runs["full"]
     tones = 0
     if load(failures, browser, f"{base}/page/", "the whole run"):
@@ -239,7 +247,8 @@ def scenarios(failures, browser, site, base, runs, upload):
                        "on load the screen should have the keyboard without a focus ring")
         browser.click("screen")
         if play_run(failures, browser, 0, "the whole run", full,
-                    [ctrl_z] + [KEY_SPACE] * (len(full.waits) - 2) + [None]):
+                    [ctrl_z, resting_then_space] + [KEY_SPACE] * (len(full.waits) - 3) +
+                    [None]):
             tones += 1
             heard = browser.state("window.__kn.tones")
             failures.check(len(heard) == 1 and abs(heard[0]["hz"] - TONE_HZ) < 0.01

@@ -67,7 +67,11 @@ function msSinceMidnight() {
 class Page {
   constructor() {
     this.screen = new Screen(element('picture-area'), element('screen'), element('frame'));
-    this.tone = new Tone(() => this.showSoundNote());
+    // The sound started (perhaps at a wait, with a click) or was given up.
+    this.tone = new Tone(() => {
+      this.showSoundNote();
+      this.restSound();
+    });
     this.keyWaits = 0;
     this.running = false;
     this.restart = false;
@@ -160,7 +164,7 @@ class Page {
                                             : 'This browser has no Web Audio: the run is silent.';
       note.classList.remove('unseen');
     } else {
-      note.classList.toggle('unseen', this.tone.running);
+      note.classList.toggle('unseen', this.tone.running || this.tone.resting);
     }
   }
 
@@ -171,6 +175,7 @@ class Page {
     this.host.reset();
     this.screenText.clear();
     this.pause.setRunning(true);
+    this.restSound();
     element('run-again').hidden = true;
     // Keys typed from now on are the new run's, wherever the keyboard was.
     focusScreen();
@@ -192,6 +197,7 @@ class Page {
     this.pause.setRunning(false);
     announce('exit', { code });
     if (this.recording) this.recording.runEnded();
+    this.restSound();
     if (this.restart) {
       this.restart = false;
       this.error = null;
@@ -225,14 +231,23 @@ class Page {
     this.host.push(kind, code);
     if (kind === 'down' && this.waiting && !this.pause.paused) {
       this.waiting = false;
+      this.restSound();
       if (!this.error) say('Running.');
     }
+  }
+
+  // The sound rests while nothing can sound: the run waits for a key,
+  // stands still or has ended; a recording keeps it going.
+  restSound() {
+    const recording = this.recording && this.recording.active;
+    this.tone.rest(!recording && (!this.running || this.waiting || this.pause.paused));
   }
 
   // What the program waits for, in the live status line.
   keyWait() {
     announce('keywait', { count: ++this.keyWaits });
     this.waiting = true;
+    this.restSound();
     if (this.error) say(`${this.error.report}. ${this.error.explanation} Waiting for a key.`, true);
     else say('Waiting for a key.');
   }
@@ -243,6 +258,7 @@ class Page {
     if (paused) this.tone.silence();
     this.host.hold(paused);
     if (this.recording) this.recording.hold(paused);
+    this.restSound();
   }
 
   // The run stands still, or goes on, at machine second `machineSeconds`.
@@ -278,6 +294,7 @@ class Page {
   async toggleRecording() {
     if (this.recording && this.recording.active) {
       this.recording.stop();
+      this.restSound();
       return;
     }
     try {
@@ -287,6 +304,7 @@ class Page {
                                        (text, isError) => say(text, isError));
       }
       this.recording.start();
+      this.restSound();
     } catch (error) {
       say(`Recording is not available here: ${error.message || error}`, true);
     }

@@ -22,6 +22,11 @@
 // thread, which on a busy machine cost the first tone its first
 // milliseconds.
 //
+// A running context costs the browser a few per cent of a core even in
+// silence, so while nothing can sound (the run waits for a key, stands
+// still or has ended) the page lets it rest: suspended, and resumed as the
+// wait ends, which a key or a tap ends, long before the next tone.
+//
 // Browsers start sound only after a person's gesture: until then the run
 // goes on silent, and the page says so. Where there is no sound device,
 // some browsers never start the context nor answer the request: after a
@@ -45,6 +50,7 @@ export class Tone {
     this.noDevice = false;  // the context never started: given up
     this.resuming = false;  // a request to start is pending
     this.awake = false;     // the keep-awake constant plays
+    this.resting = false;   // suspended by the page, as nothing can sound
     this.anchor = null;     // { machine, audio }: machine second `machine` plays at audio second `audio`
     this.voice = null;      // the tone sounding: { oscillator, gain }
     this.wave = null;
@@ -73,10 +79,13 @@ export class Tone {
   get running() { return this.context !== null && this.context.state === 'running'; }
 
   // A person's gesture: the moment browsers let sound start. One request at
-  // a time, and only in a gesture that lets it succeed.
+  // a time, and only in a gesture that lets it succeed. A resting context
+  // has started already, and goes on when its rest ends.
   start() {
     this.open();
-    if (!this.context || this.context.state !== 'suspended' || this.resuming) return;
+    if (!this.context || this.context.state !== 'suspended' || this.resuming || this.resting) {
+      return;
+    }
     if (navigator.userActivation && !navigator.userActivation.isActive) return;
     this.resuming = true;
     const timer = setTimeout(() => this.giveUp(), kGiveUpMs);
@@ -93,6 +102,20 @@ export class Tone {
     this.noDevice = true;
     // The page says so once the close has settled the request to start.
     context.close().catch(() => {}).finally(() => this.onStateChange());
+  }
+
+  // Nothing can sound (`resting`), or something may again. Only a context
+  // that runs rests, and not while a tone sounds.
+  rest(resting) {
+    if (resting === this.resting || !this.context) return;
+    if (resting) {
+      if (!this.running || this.voice !== null) return;
+      this.resting = true;
+      this.context.suspend().catch(() => {});
+    } else {
+      this.resting = false;
+      this.context.resume().catch(() => {});
+    }
   }
 
   // A new run maps its machine time afresh, with the speaker quiet.
