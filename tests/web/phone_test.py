@@ -56,26 +56,10 @@ BUDGET_BYTES = 400_000
 BUDGET_GZIP_BYTES = 130_000
 PAGE_LINES = 21
 
-# Follows the page's events from before its own scripts run.
-RECORDER = r"""
-window.__kn = { runs: [{ waits: [], exit: null }], pauses: [] };
-const knRun = () => window.__kn.runs[window.__kn.runs.length - 1];
-function knPixels(canvas) {
-  const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-  let text = '';
-  for (let i = 0; i < data.length; i += 0x8000) {
-    text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
-  }
-  return { width: canvas.width, height: canvas.height, rgba: btoa(text) };
-}
-document.addEventListener('kartolin:keywait', () => {
-  knRun().waits.push(knPixels(document.getElementById('frame')));
-});
-document.addEventListener('kartolin:exit', (e) => {
-  knRun().final = knPixels(document.getElementById('frame'));
-  knRun().exit = e.detail.code;
-  window.__kn.runs.push({ waits: [], exit: null });
-});
+# Follows the page's events from before its own scripts run: the web
+# test's recorder, and the pauses.
+RECORDER = (Path(__file__).resolve().parent / "recorder.js").read_text() + r"""
+window.__kn.pauses = [];
 document.addEventListener('kartolin:pause', (e) => {
   window.__kn.pauses.push({ ...e.detail, status: document.getElementById('status').textContent,
                             title: document.title, wall: performance.now() });
@@ -205,7 +189,7 @@ class Test:
                           f"{self.status()!r})"):
             return False
         waits, _ = self.shots[name.split(':')[0]]
-        self.compare(f"{name}, wait {count}", self.browser.state(f"{at}.waits[{count - 1}]"),
+        self.compare(f"{name}, wait {count}", self.browser.state(f"{at}.waits[{count - 1}].frame"),
                      waits[count - 1])
         return True
 
@@ -215,7 +199,7 @@ class Test:
             return False
         self.check(self.browser.state(f"{at}.exit") == exit_code,
                    f"{name}: exit code {self.browser.state(f'{at}.exit')}, expected {exit_code}")
-        self.compare(f"{name}, the end", self.browser.state(f"{at}.final"), self.shots[name][1])
+        self.compare(f"{name}, the end", self.browser.state(f"{at}.final.frame"), self.shots[name][1])
         return True
 
     def layout(self, name):
