@@ -257,6 +257,7 @@ def phone_run(test):
     hidden_tab(test)
     b.tap("#key-bar [data-code='Space']")  # the grape drops
     if test.wait(0, 3, "full: landscape"):
+        drawn_whole(test, "landscape")  # in the final pause, which runs out by itself
         test.end(0, "full")
     recording(test)
 
@@ -266,6 +267,23 @@ def phone_run(test):
     if test.wait(1, 1, "esc: portrait"):
         b.tap("#key-bar [data-code='Escape']")
         test.end(1, "esc")
+
+
+def drawn_whole(test, name):
+    """The picture that the run's frames drew again row band by row band,
+    the grape's fall among them, is the picture drawn whole (which a
+    resize does), here where the repeated frame is scaled down to it."""
+    b = test.browser
+    pixels = "knPixels(document.getElementById('screen'))"
+    before = b.state(pixels)
+    b.state("window.dispatchEvent(new Event('resize'))")
+    after = b.state(pixels)
+    scaled = before["height"] % 480 != 0
+    test.check(scaled, f"{name}: the picture is a whole multiple ({before['height']} rows)")
+    rgba = [base64.b64decode(p["rgba"]) for p in (before, after)]
+    diff = differing_pixels(*rgba)
+    test.check(diff == 0, f"{name}: {diff} pixels of the picture drawn by bands differ from "
+                          f"the picture drawn whole ({before['width']}x{before['height']})")
 
 
 def accessibility_tree(test):

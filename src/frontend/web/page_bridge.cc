@@ -25,8 +25,8 @@ EM_JS(int, kn_page_next_input, (char* code, int size), {
   return Module.knPage.nextInput(code, size);
 });
 
-EM_JS(void, kn_page_present, (const void* pixels, int width, int height), {
-  Module.knPage.present(pixels, width, height);
+EM_JS(void, kn_page_present, (const void* pixels, int width, int height, int top, int bottom), {
+  Module.knPage.present(pixels, width, height, top, bottom);
 });
 
 EM_JS(void, kn_page_key_wait, (), {
@@ -80,8 +80,8 @@ std::optional<PageInput> PageNextInput() {
   return PageInput{static_cast<PageInput::Kind>(kind - 1), std::string(code.data())};
 }
 
-void PagePresent(std::span<const Rgba> pixels, ScreenSize size) {
-  kn_page_present(pixels.data(), size.width, size.height);
+void PagePresent(std::span<const Rgba> pixels, ScreenSize size, RowBand changed) {
+  kn_page_present(pixels.data(), size.width, size.height, changed.top, changed.bottom);
 }
 
 void PageKeyWait() {

@@ -39,8 +39,16 @@ struct PageInput {
 };
 std::optional<PageInput> PageNextInput();
 
-// The screen as `size.pixels()` RGBA pixels, row by row.
-void PagePresent(std::span<const Rgba> pixels, ScreenSize size);
+// The rows [top, bottom) of a frame: those that changed since the last.
+struct RowBand {
+  int top = 0;
+  int bottom = 0;
+};
+
+// The screen as `size.pixels()` RGBA pixels, row by row, of which only the
+// rows of `changed` differ from the frame before (all of them, in a frame
+// of another size).
+void PagePresent(std::span<const Rgba> pixels, ScreenSize size, RowBand changed);
 
 // The program has started to wait for a key; the screen shown is settled.
 void PageKeyWait();

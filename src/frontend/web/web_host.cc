@@ -24,6 +24,18 @@ double MsBetween(int64_t from_ns, int64_t to_ns) {
   return static_cast<double>(std::max<int64_t>(to_ns - from_ns, 0)) / kNsPerMs;
 }
 
+// The rows of `lines` below `height`, from the first to the last; none
+// when none is set.
+RowBand BandOf(const hardware::ScanLines& lines, int height) {
+  RowBand band;
+  for (int y = 0; y < height; ++y) {
+    if (!lines.test(static_cast<size_t>(y))) continue;
+    if (band.bottom == 0) band.top = y;
+    band.bottom = y + 1;
+  }
+  return band;
+}
+
 }  // namespace
 
 WebHost::WebHost(RunDriver& driver)
@@ -172,8 +184,11 @@ void WebHost::PresentIfDue(Machine& machine, bool now) {
   int64_t at = PageNowNs();
   if (!now && !pacer_.ShouldPresent(ScreenChanged(machine), at)) return;
   ScreenSize size = ScreenSizeOf(machine.vga());
-  RenderRgba(machine, pixels_);
-  PagePresent(std::span<const Rgba>(pixels_).first(static_cast<size_t>(size.pixels())), size);
+  // Only the rows that changed are drawn again, here and on the page.
+  const hardware::ScanLines lines = changes_.Take(machine);
+  RenderPixels(machine, pixels_, kRgbaLayout, lines);
+  PagePresent(std::span<const Rgba>(pixels_).first(static_cast<size_t>(size.pixels())), size,
+              BandOf(lines, size.height));
   shown_change_ = machine.vga().changes().last();
   pacer_.Presented(at);
 }

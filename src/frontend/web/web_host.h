@@ -26,6 +26,7 @@
 #include "frontend/real_time/key_sender.h"
 #include "frontend/real_time/real_time.h"
 #include "frontend/render/render.h"
+#include "frontend/render/screen_changes.h"
 #include "frontend/run/run_driver.h"
 
 namespace kn::frontend::web {
@@ -60,6 +61,7 @@ class WebHost : public RunHost {
   RealTimeClock clock_;
   FramePacer pacer_;
   uint64_t shown_change_ = 0;  // the VGA's latest change in the frame on show
+  ScreenChanges changes_;      // the rows to draw again at the next frame
   PcKeyboard keyboard_;
   KeyScript script_{std::vector<ScriptedKey>{}};  // the person's keys, as they come
   KeySender keys_;

@@ -79,9 +79,10 @@ export class PageHost {
     return kInputKinds[input.kind];
   }
 
-  present(pointer, width, height) {
+  // A frame whose rows [top, bottom) changed since the last.
+  present(pointer, width, height, top, bottom) {
     const pixels = new Uint8ClampedArray(this.module.HEAPU8.buffer, pointer, width * height * 4);
-    this.screen.show(pixels, width, height);
+    this.screen.show(pixels, width, height, { top, bottom });
     if (!this.firstFrameShown) {
       this.firstFrameShown = true;
       performance.mark('kartolin:first-frame');

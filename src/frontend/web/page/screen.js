@@ -12,8 +12,32 @@
 //
 // The picture follows the area's size in device pixels, which changes with
 // the window, a rotation, a zoom or a move to a screen of another density.
+//
+// A frame draws again only the rows that changed, and what they reach of
+// the repeated frame and of the picture (clipped there, the drawing is the
+// same pixel for pixel as the whole one): the grape's fall touches a few
+// dozen of the page's 480 rows a frame.
 
 const kPicture = { width: 640, height: 480 };
+// Rows, on either side of a band, that a bilinear reduction may blend in.
+const kBlendReach = 2;
+
+// `source` drawn whole over `target` (a canvas of `context`'s), only its
+// rows [top, bottom) changed.
+function drawRows(context, source, target, top, bottom) {
+  const from = Math.max(0, top);
+  const to = Math.min(target.height, bottom);
+  if (to <= from) return;
+  const whole = from === 0 && to === target.height;
+  if (!whole) {
+    context.save();
+    context.beginPath();
+    context.rect(0, from, target.width, to - from);
+    context.clip();
+  }
+  context.drawImage(source, 0, 0, target.width, target.height);
+  if (!whole) context.restore();
+}
 
 // The largest 4:3 rectangle in width x height device pixels.
 export function pictureRectIn(width, height) {
@@ -44,15 +68,21 @@ export class Screen {
   // Calls `listener(frameCanvas)` after each frame from the run.
   onFrame(listener) { this.frameListeners.push(listener); }
 
-  // A frame from the run: width x height RGBA pixels.
-  show(rgba, width, height) {
-    if (this.frame.width !== width || this.frame.height !== height) {
+  // A frame from the run: width x height RGBA pixels, of which the rows
+  // `changed` ({ top, bottom }, bottom excluded) differ from the last frame.
+  show(rgba, width, height, changed) {
+    let rows = changed;
+    if (this.frame.width !== width || this.frame.height !== height || !this.hasFrame) {
       this.frame.width = width;
       this.frame.height = height;
+      rows = { top: 0, bottom: height };
     }
-    this.frameContext.putImageData(new ImageData(rgba, width, height), 0, 0);
-    this.hasFrame = true;
-    this.draw();
+    if (rows.bottom > rows.top) {
+      this.frameContext.putImageData(new ImageData(rgba, width, height), 0, 0, 0, rows.top, width,
+                                     rows.bottom - rows.top);
+      this.hasFrame = true;
+      this.draw(rows);
+    }
     for (const listener of this.frameListeners) listener(this.frame);
   }
 
@@ -109,29 +139,38 @@ export class Screen {
     this.draw();
   }
 
-  draw() {
+  // The picture again: all of it, or what the frame's `rows` reach.
+  draw(rows = null) {
     if (!this.hasFrame) return;
     const { width, height } = this.frame;
+    const band = rows ? { ...rows } : { top: 0, bottom: height };
     const target = { width: this.screen.width, height: this.screen.height };
     const across = Math.max(1, Math.ceil(target.width / width));
     const down = Math.max(1, Math.ceil(target.height / height));
     const context = this.screenContext;
     if (across * width === target.width && down * height === target.height) {
       context.imageSmoothingEnabled = false;
-      context.drawImage(this.frame, 0, 0, target.width, target.height);
+      drawRows(context, this.frame, target, band.top * down, band.bottom * down);
       return;
     }
     if (this.scratch.width !== across * width || this.scratch.height !== down * height) {
       this.scratch.width = across * width;
       this.scratch.height = down * height;
+      band.top = 0;
+      band.bottom = height;
     }
     this.scratchContext.imageSmoothingEnabled = false;
-    this.scratchContext.drawImage(this.frame, 0, 0, this.scratch.width, this.scratch.height);
+    drawRows(this.scratchContext, this.frame, this.scratch, band.top * down, band.bottom * down);
     context.imageSmoothingEnabled = true;
     // Bilinear, without the mipmaps of 'high': the window's linear step, and
-    // a fraction of the drawing's cost at every frame.
+    // a fraction of the drawing's cost at every frame. A row of the picture
+    // blends the repeated rows nearest its centre: those of the band reach
+    // the picture's rows over it, with a margin of a few.
     context.imageSmoothingQuality = 'low';
-    context.drawImage(this.scratch, 0, 0, target.width, target.height);
+    const scale = target.height / this.scratch.height;
+    drawRows(context, this.scratch, target,
+             Math.floor((band.top * down - kBlendReach) * scale) - kBlendReach,
+             Math.ceil((band.bottom * down + kBlendReach) * scale) + kBlendReach);
   }
 
   // The page moved to a screen of another pixel density, or was zoomed,
