@@ -109,6 +109,16 @@ def key_actions(*steps):
     return [{"type": "key", "id": "keyboard", "actions": actions}]
 
 
+def wait_until(check, seconds):
+    """Whether `check()` comes true within `seconds`, asked every 50 ms."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if check():
+            return True
+        time.sleep(0.05)
+    return False
+
+
 class Browser:
     """What every engine offers; `driver` is the engine's own client."""
 
@@ -124,12 +134,7 @@ class Browser:
         return self.script(f"return {expression};", *args)
 
     def wait_for(self, expression, seconds):
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            if self.state(expression):
-                return True
-            time.sleep(0.05)
-        return False
+        return wait_until(lambda: self.state(expression), seconds)
 
     def keys(self, *steps):
         """Types keys through the engine's own input (trusted events)."""

@@ -45,6 +45,7 @@ except ImportError:
     print("SKIP: python3-selenium is not installed (make test installs it)")
     sys.exit(77)
 
+from engines import wait_until
 from web_test import Failures, differing_pixels, shot_rgba
 
 CHROMIUM = "/usr/bin/chromium"
@@ -124,12 +125,7 @@ class Browser:
         return self.driver.execute_script(f"return {expression};")
 
     def wait_for(self, expression, seconds=SECONDS):
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            if self.state(expression):
-                return True
-            time.sleep(0.05)
-        return False
+        return wait_until(lambda: self.state(expression), seconds)
 
     def phone(self, landscape=False):
         size = {"width": PHONE["height"], "height": PHONE["width"]} if landscape else {}
