@@ -177,7 +177,7 @@ void WebHost::RepeatKeys() {
 }
 
 bool WebHost::ScreenChanged(const Machine& machine) const {
-  return machine.vga().changes().last() != shown_change_;
+  return changes_.Pending(machine);
 }
 
 void WebHost::PresentIfDue(Machine& machine, bool now) {
@@ -189,7 +189,6 @@ void WebHost::PresentIfDue(Machine& machine, bool now) {
   RenderPixels(machine, pixels_, kRgbaLayout, lines);
   PagePresent(std::span<const Rgba>(pixels_).first(static_cast<size_t>(size.pixels())), size,
               BandOf(lines, size.height));
-  shown_change_ = machine.vga().changes().last();
   pacer_.Presented(at);
 }
 

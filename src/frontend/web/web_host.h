@@ -53,15 +53,15 @@ class WebHost : public RunHost {
   void HoldWhilePaused(pc::Machine& machine);
   void RepeatKeys();
   void PresentIfDue(pc::Machine& machine, bool now);
-  // The picture has changed since the frame on show (the VGA's change record).
+  // The picture has changed since the frame on show (the VGA's change
+  // record, its mode or its start).
   bool ScreenChanged(const pc::Machine& machine) const;
   void HandOverSpeaker(pc::Machine& machine);
 
   RunDriver& driver_;
   RealTimeClock clock_;
   FramePacer pacer_;
-  uint64_t shown_change_ = 0;  // the VGA's latest change in the frame on show
-  ScreenChanges changes_;      // the rows to draw again at the next frame
+  ScreenChanges changes_;  // what changed since the frame on show
   PcKeyboard keyboard_;
   KeyScript script_{std::vector<ScriptedKey>{}};  // the person's keys, as they come
   KeySender keys_;
